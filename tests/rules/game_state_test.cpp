@@ -1,0 +1,37 @@
+#include "rules/game_state.h"
+#include "rules/travel.h"
+#include "scripted_random.h"
+
+#include <gtest/gtest.h>
+
+namespace velmora {
+namespace {
+
+using testing::ScriptedRandom;
+
+TEST(NewGame, StartsAtEarthWithAnEqualLoanAndDrawsFiveTimesInOrder)
+{
+    GameState state;
+    ScriptedRandom random;
+    random.expectNewGame(31234, 60, 300, 800, 2000);
+    const ActionResult result = newGame(state, random);
+
+    EXPECT_TRUE(random.exhausted());
+    EXPECT_TRUE(result.messages.empty());
+    EXPECT_EQ(result.ending, GameEnding::None);
+    EXPECT_EQ(state.credits, 31234);
+    EXPECT_EQ(state.loan, 31234.0);
+    EXPECT_EQ(state.loanDue, 31234);
+    EXPECT_EQ(state.day, 1);
+    EXPECT_EQ(state.capacity, 100);
+    EXPECT_EQ(currentPlace(state), Place::Earth);
+    EXPECT_EQ(state.price[Commodity::Food], 60);
+    EXPECT_EQ(state.price[Commodity::Syntheol], 300);
+    EXPECT_EQ(state.price[Commodity::Dilithium], 800);
+    EXPECT_EQ(state.price[Commodity::Weapons], 2000);
+    EXPECT_EQ(state.canBuy[Commodity::Food], 31234 / 60);
+    EXPECT_EQ(state.canBuy[Commodity::Weapons], 31234 / 2000);
+}
+
+} // namespace
+} // namespace velmora
