@@ -1,0 +1,35 @@
+#include "frontend/about_window.h"
+#include "frontend/artwork.h"
+#include "frontend/main_window.h"
+#include "frontend/presenter.h"
+#include "rules/game_state.h"
+#include "rules/random.h"
+
+#include <QApplication>
+#include <QStyle>
+#include <QStyleFactory>
+
+int main(int argc, char* argv[])
+{
+    // Seeded once, before any window exists.
+    velmora::SeededRandom random(velmora::SeededRandom::clockSeed());
+
+    // The game takes no command-line options, so Qt sees none either.
+    (void)argc;
+    int qtArgc = 1;
+    QApplication app(qtArgc, argv);
+    QApplication::setApplicationName(QStringLiteral("velmora"));
+    QApplication::setApplicationDisplayName(velmora::GameTitle);
+    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    QApplication::setPalette(QApplication::style()->standardPalette());
+    QApplication::setWindowIcon(velmora::artIcon(QStringLiteral("app_icon"), QSize(256, 256)));
+    velmora::installPictureAccessibility();
+
+    velmora::GameState state;
+    velmora::TForm1 window(state, random);
+    velmora::TForm2 about;
+    window.setAboutWindow(&about);
+    window.show();
+    QApplication::exec();
+    return 0;
+}

@@ -1,0 +1,521 @@
+#include "frontend/main_window.h"
+
+#include "frontend/artwork.h"
+#include "frontend/presenter.h"
+#include "rules/base.h"
+#include "rules/loan.h"
+#include "rules/market.h"
+#include "rules/ships.h"
+#include "rules/travel.h"
+
+#include <QCloseEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace velmora {
+
+namespace {
+
+const QColor kWhite(255, 255, 255);
+const QColor kRed(255, 0, 0);
+const QColor kOlive(128, 128, 0);
+const QColor kBlack(0, 0, 0);
+
+QFont gameFont(int pixelSize, bool bold = false, const QString& face = QStringLiteral("MS Sans Serif"))
+{
+    QFont font;
+    // Where the classic faces are missing, any plain sans-serif of the same size.
+    font.setFamilies({face, QStringLiteral("Arial"), QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")});
+    font.setStyleHint(QFont::SansSerif);
+    font.setPixelSize(pixelSize);
+    font.setBold(bold);
+    return font;
+}
+
+QPushButton* makeButton(QWidget* parent, const char* name, QRect geometry, const QString& text)
+{
+    auto* button = new QPushButton(text, parent);
+    button->setObjectName(QLatin1String(name));
+    button->setGeometry(geometry);
+    button->setAutoDefault(false);
+    return button;
+}
+
+QLabel* makeLabel(QWidget* parent, const char* name, QPoint position, const QString& text,
+                  const QColor& colour = kWhite, const QFont& font = gameFont(11))
+{
+    auto* label = new QLabel(text, parent);
+    label->setObjectName(QLatin1String(name));
+    label->setTextFormat(Qt::PlainText);
+    label->setFont(font);
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, colour);
+    label->setPalette(palette);
+    label->move(position);
+    label->adjustSize(); // as wide as its text
+    return label;
+}
+
+// A read-only figure; `framed` gives the sunken border, `editable` lets the
+// player type into it (the credits box, which nothing ever reads).
+QLineEdit* makeDisplay(QWidget* parent, const char* name, QRect geometry, bool framed, const QString& heading,
+                       const QString& text = {}, bool editable = false)
+{
+    auto* display = new QLineEdit(text, parent);
+    display->setObjectName(QLatin1String(name));
+    display->setGeometry(geometry);
+    display->setFrame(framed);
+    display->setReadOnly(!editable);
+    display->setAccessibleName(heading);
+    QPalette palette = display->palette();
+    palette.setColor(QPalette::Base, kBlack);
+    palette.setColor(QPalette::Text, kWhite);
+    display->setPalette(palette);
+    return display;
+}
+
+Picture* makePicture(QWidget* parent, const char* name, const char* art, QSize artSize, QRect geometry,
+                     const QString& description, bool shown)
+{
+    auto* picture = new Picture(QLatin1String(art), artSize, parent);
+    picture->setObjectName(QLatin1String(name));
+    picture->setGeometry(geometry);
+    picture->setAccessibleName(description);
+    picture->setVisible(shown);
+    return picture;
+}
+
+std::string quantityText(const QLineEdit* box)
+{
+    return box->text().toStdString();
+}
+
+} // namespace
+
+TForm1::TForm1(GameState& state, RandomSource& random, QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint)
+    , state_(state)
+    , random_(random)
+{
+    setObjectName(QStringLiteral("Form1"));
+    setWindowTitle(GameTitle);
+    setAccessibleName(GameTitle);
+    setFixedSize(645, 585);
+    move(220, 114);
+    setFont(gameFont(11));
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Window, kBlack);
+    palette.setColor(QPalette::WindowText, kWhite);
+    setPalette(palette);
+    setAutoFillBackground(true);
+
+    gameScreen_ = new QWidget(this);
+    gameScreen_->setObjectName(QStringLiteral("gameScreen"));
+    gameScreen_->setGeometry(0, 0, 645, 585);
+
+    buildHeader();
+    buildLeftColumn();
+    buildShipAndBase();
+    buildMarket();
+    buildPanels();
+    applyTabOrder();
+
+    // Until the title screen is clicked nothing beneath it takes input, not
+    // even from the keyboard.
+    gameScreen_->setEnabled(false);
+    start_ = new PictureButton(QStringLiteral("start"), QSize(645, 585), this);
+    start_->setObjectName(QStringLiteral("start"));
+    start_->setGeometry(0, 0, 649, 585);
+    start_->setFocusPolicy(Qt::ClickFocus); // never a tab stop
+    start_->setAccessibleName(QStringLiteral("Velmora - Zorbex Radare: klikněte pro začátek hry"));
+    start_->raise();
+    start_->setFocus();
+    connect(start_, &QAbstractButton::clicked, this, &TForm1::startClick);
+}
+
+void TForm1::buildHeader()
+{
+    QWidget* p = gameScreen_;
+    makePicture(p, "Image1", "header", QSize(400, 60), QRect(144, 0, 433, 49), GameTitle, true);
+    auto* minimise = makeButton(p, "Button19", QRect(600, 8, 17, 17), QStringLiteral("_"));
+    minimise->setAccessibleName(QStringLiteral("Minimalizovat"));
+    connect(minimise, &QPushButton::clicked, this, &TForm1::Button19Click);
+    auto* close = makeButton(p, "Button18", QRect(616, 8, 17, 17), QStringLiteral("x"));
+    close->setAccessibleName(QStringLiteral("Zavřít hru"));
+    connect(close, &QPushButton::clicked, this, &TForm1::Button18Click);
+    auto* about = makeButton(p, "Button20", QRect(584, 8, 17, 17), QStringLiteral("?"));
+    about->setAccessibleName(QStringLiteral("O programu"));
+    connect(about, &QPushButton::clicked, this, &TForm1::Button20Click);
+    vykricnik_ = makePicture(p, "vykricnik", "vykricnik", QSize(10, 30), QRect(16, 16, 25, 41),
+                             QStringLiteral("Záznam o pašování"), false);
+    makeLabel(p, "Label14", QPoint(600, 568), QStringLiteral("V 1.0"), kWhite,
+              gameFont(13, false, QStringLiteral("Arial")));
+}
+
+void TForm1::buildLeftColumn()
+{
+    QWidget* p = gameScreen_;
+    struct Trip {
+        const char* name;
+        int top;
+        Place place;
+        void (TForm1::*handler)();
+    };
+    const Trip trips[] = {
+        {"zeme2", 64, Place::Earth, &TForm1::zeme2Click},       {"tavren2", 96, Place::Tavren, &TForm1::tavren2Click},
+        {"Ostvar2", 128, Place::Ostvar, &TForm1::Ostvar2Click}, {"selmir2", 160, Place::Selmir, &TForm1::selmir2Click},
+        {"kordun2", 192, Place::Kordun, &TForm1::kordun2Click}, {"zak2", 232, Place::Base, &TForm1::zak2Click},
+    };
+    for (const Trip& trip : trips) {
+        auto* button = makeButton(p, trip.name, QRect(8, trip.top, 121, 25),
+                                  QString::fromUtf8(placeCaption(trip.place).data(),
+                                                    static_cast<qsizetype>(placeCaption(trip.place).size())));
+        connect(button, &QPushButton::clicked, this, trip.handler);
+    }
+
+    makeLabel(p, "Label1", QPoint(8, 272), QStringLiteral("Kredity"));
+    credits_ = makeDisplay(p, "credits", QRect(8, 288, 121, 21), true, QStringLiteral("Kredity"), {}, true);
+    makeLabel(p, "Label2", QPoint(8, 328), QStringLiteral("Úvěr"));
+    uvert_ = makeDisplay(p, "uvert", QRect(8, 344, 121, 21), true, QStringLiteral("Úvěr"));
+    button1_ = makeButton(p, "Button1", QRect(8, 368, 81, 17), QStringLiteral("Splatit"));
+    button1_->setAccessibleDescription(QStringLiteral("Splatit celý úvěr"));
+    button1_->hide();
+    connect(button1_, &QPushButton::clicked, this, &TForm1::Button1Click);
+    makeLabel(p, "Label13", QPoint(8, 400), QStringLiteral("Denní příjem"));
+    prijemt_ = makeDisplay(p, "prijemt", QRect(8, 416, 121, 21), true, QStringLiteral("Denní příjem"));
+    makeLabel(p, "Label5", QPoint(8, 464), QStringLiteral("Počet dní :"));
+    showdny_ = makeDisplay(p, "showdny", QRect(8, 488, 65, 21), false, QStringLiteral("Počet dní"),
+                           QStringLiteral("1"));
+    lokalita_ = makeLabel(p, "lokalita", QPoint(96, 536), QStringLiteral("Země"), kOlive, gameFont(23, true));
+    lokalita_->setAccessibleDescription(QStringLiteral("Současná poloha"));
+}
+
+void TForm1::buildShipAndBase()
+{
+    QWidget* p = gameScreen_;
+    makeLabel(p, "Label9", QPoint(152, 64), QStringLiteral("Kapacita :"), kWhite, gameFont(11, true));
+    plnsklad_ = makeLabel(p, "plnsklad", QPoint(216, 64), QStringLiteral("0"));
+    plnsklad_->setAccessibleDescription(QStringLiteral("Náklad na palubě"));
+    kapacitatext_ = makeLabel(p, "kapacitatext", QPoint(240, 64), QStringLiteral("/ 100"));
+    kapacitatext_->setAccessibleDescription(QStringLiteral("Kapacita lodi"));
+
+    const QRect shipPlace(152, 88, 153, 113);
+    const QSize shipArt(150, 112);
+    ships_[static_cast<int>(Ship::Corvane)] =
+        makePicture(p, "Corvane", "corvane", shipArt, shipPlace, QStringLiteral("Loď Corvane"), true);
+    ships_[static_cast<int>(Ship::Brisel)] =
+        makePicture(p, "Brisel", "brisel", shipArt, shipPlace, QStringLiteral("Loď Brisel"), false);
+    ships_[static_cast<int>(Ship::Nomaro)] =
+        makePicture(p, "Nomaro", "nomaro", shipArt, shipPlace, QStringLiteral("Loď Nomaro"), false);
+    ships_[static_cast<int>(Ship::Talvessa)] =
+        makePicture(p, "Talvessa", "talvessa", shipArt, shipPlace, QStringLiteral("Loď Talvessa"), false);
+
+    const QSize itemArt(50, 50);
+    phaser_ = makePicture(p, "phaser", "phaser", itemArt, QRect(328, 88, 49, 49), QStringLiteral("Phasery"), false);
+    paprsek_ = makePicture(p, "paprsek", "paprsek", itemArt, QRect(392, 88, 49, 49),
+                           QStringLiteral("Tažný paprsek"), false);
+    torpedo_ = makePicture(p, "torpedo", "torpedo", itemArt, QRect(328, 152, 49, 49), QStringLiteral("Torpéda"),
+                           false);
+    skrys_ = makePicture(p, "skrys", "skrys", itemArt, QRect(392, 152, 49, 49), QStringLiteral("Pašerácká skrýš"),
+                         false);
+
+    image6_ = makePicture(p, "Image6", "base", QSize(80, 70), QRect(504, 64, 81, 73), QStringLiteral("Základna"),
+                          true);
+    image2_ = makePicture(p, "Image2", "base_enlarged", QSize(80, 70), QRect(504, 64, 97, 81),
+                          QStringLiteral("Zvětšená základna"), false);
+    const QSize baseArt(25, 25);
+    bar_ = makePicture(p, "bar", "bar", baseArt, QRect(488, 144, 33, 33), QStringLiteral("Bar"), false);
+    garvon_ = makePicture(p, "garvon", "garvon", baseArt, QRect(528, 144, 33, 33),
+                          QStringLiteral("Garvonská stráž"), false);
+    stit_ = makePicture(p, "stit", "stit", baseArt, QRect(568, 144, 33, 33), QStringLiteral("Štíty"), false);
+    trh_ = makePicture(p, "trh", "trh", baseArt, QRect(488, 176, 33, 33), QStringLiteral("Tržiště"), false);
+    federace_ = makePicture(p, "federace", "federace", QSize(24, 25), QRect(528, 176, 33, 33),
+                            QStringLiteral("Kancelář Federace"), false);
+    zbran_ = makePicture(p, "zbran", "zbran", baseArt, QRect(568, 176, 33, 33), QStringLiteral("Zbraně základny"),
+                         false);
+}
+
+void TForm1::buildMarket()
+{
+    QWidget* p = gameScreen_;
+    makeLabel(p, "Label4", QPoint(320, 320), QStringLiteral("Cena"));
+    makeLabel(p, "Label3", QPoint(384, 320), QStringLiteral("Počet"));
+    makeLabel(p, "Label12", QPoint(432, 320), QStringLiteral("Můžeš koupit"));
+    makeLabel(p, "Label11", QPoint(568, 320), QStringLiteral("Kusů ve skladu"));
+
+    struct Row {
+        const char* label;
+        const char* caption;
+        void (TForm1::*buyHandler)();
+        void (TForm1::*sellHandler)();
+    };
+    const Row rows[] = {
+        {"Label6", "Potraviny", &TForm1::kup1Click, &TForm1::prodej1Click},
+        {"Label7", "Syntheol", &TForm1::kup2Click, &TForm1::prodej2Click},
+        {"Label8", "Dilithium", &TForm1::kup3Click, &TForm1::prodej3Click},
+        {"Label10", "Zbraně", &TForm1::kup4Click, &TForm1::prodej4Click},
+    };
+    for (int i = 0; i < 4; ++i) {
+        const Row& row = rows[i];
+        const int top = 344 + 48 * i;
+        const bool contraband = i == 3; // weapons are marked in red
+        const QString caption = QString::fromUtf8(row.caption);
+        const QString n = QString::number(i + 1);
+        const auto name = [&n](const char* stem) { return QByteArray(stem) + n.toLatin1(); };
+
+        makeLabel(p, row.label, QPoint(152, top), caption, contraband ? kRed : kWhite);
+
+        auto* kup = makeButton(p, name("kup").constData(), QRect(232, top, 73, 25), QStringLiteral("Nákup"));
+        kup->setAccessibleDescription(caption);
+        if (contraband) {
+            QPalette palette = kup->palette();
+            palette.setColor(QPalette::ButtonText, kRed);
+            kup->setPalette(palette);
+        }
+        connect(kup, &QPushButton::clicked, this, row.buyHandler);
+
+        cena_[i] = makeDisplay(p, name("cena").append('t').constData(), QRect(320, top, 57, 21), false,
+                               QStringLiteral("Cena: ") + caption);
+        if (contraband) {
+            QPalette palette = cena_[i]->palette();
+            palette.setColor(QPalette::Text, kRed);
+            cena_[i]->setPalette(palette);
+        }
+
+        kolik_[i] = new QLineEdit(QStringLiteral("0"), p);
+        kolik_[i]->setObjectName(QString::fromLatin1(name("kolik")));
+        kolik_[i]->setGeometry(384, top, 49, 21);
+        kolik_[i]->setAccessibleName(QStringLiteral("Počet: ") + caption);
+
+        muzes_[i] = makeDisplay(p, name("muzes").constData(), QRect(440, top, 49, 21), false,
+                                QStringLiteral("Můžeš koupit: ") + caption);
+
+        auto* prodej = makeButton(p, name("prodej").constData(), QRect(496, top, 73, 25), QStringLiteral("Prodej"));
+        prodej->setAccessibleDescription(caption);
+        connect(prodej, &QPushButton::clicked, this, row.sellHandler);
+
+        sklad_[i] = makeDisplay(p, name("sklad").constData(), QRect(584, top, 49, 21), false,
+                                QStringLiteral("Kusů ve skladu: ") + caption, QStringLiteral("0"));
+    }
+}
+
+void TForm1::buildPanels()
+{
+    QWidget* p = gameScreen_;
+    auto* ships = makeButton(p, "lodenakupbut", QRect(152, 224, 113, 17), QStringLiteral("Nákup lodi"));
+    connect(ships, &QPushButton::clicked, this, &TForm1::lodenakupbutClick);
+    auto* equipment = makeButton(p, "vybavalodbut", QRect(328, 224, 105, 17), QStringLiteral("Nákup vybavení"));
+    connect(equipment, &QPushButton::clicked, this, &TForm1::vybavalodbutClick);
+    auto* base = makeButton(p, "vybavazakladnabut", QRect(496, 224, 105, 17), QStringLiteral("Vybavení základny"));
+    connect(base, &QPushButton::clicked, this, &TForm1::vybavazakladnabutClick);
+
+    struct Purchase {
+        const char* name;
+        QRect geometry;
+        const char* text;
+        void (TForm1::*handler)();
+        QList<QPushButton*>* panel;
+    };
+    const Purchase purchases[] = {
+        {"phasbut", {296, 248, 81, 17}, "Phasery", &TForm1::phasbutClick, &equipmentPanel_},
+        {"papbut", {384, 248, 81, 17}, "Tažný Paprsek", &TForm1::papbutClick, &equipmentPanel_},
+        {"torbut", {296, 272, 81, 17}, "Torpéda", &TForm1::torbutClick, &equipmentPanel_},
+        {"skrbut", {384, 272, 81, 17}, "Skrýš", &TForm1::skrbutClick, &equipmentPanel_},
+        {"barbut", {472, 248, 81, 17}, "Bar", &TForm1::barbutClick, &basePanel_},
+        {"trhbut", {552, 248, 81, 17}, "Tržiště", &TForm1::trhbutClick, &basePanel_},
+        {"garvbut", {472, 264, 81, 17}, "Garv. Stráž", &TForm1::garvbutClick, &basePanel_},
+        {"flotbut", {552, 264, 81, 17}, "Kanc. Federace", &TForm1::flotbutClick, &basePanel_},
+        {"stitbut", {472, 280, 81, 17}, "Štíty", &TForm1::stitbutClick, &basePanel_},
+        {"zbranbut", {552, 280, 81, 17}, "Zbraně", &TForm1::zbranbutClick, &basePanel_},
+        {"vetsizakladna", {472, 296, 161, 17}, "Zvětšit základnu", &TForm1::vetsizakladnaClick, &basePanel_},
+    };
+    for (const Purchase& purchase : purchases) {
+        auto* button = makeButton(p, purchase.name, purchase.geometry, QString::fromUtf8(purchase.text));
+        button->hide();
+        connect(button, &QPushButton::clicked, this, purchase.handler);
+        purchase.panel->append(button);
+    }
+
+    // The ship buttons show only the ship, on the ordinary button face.
+    struct ShipButton {
+        const char* name;
+        int left;
+        const char* art;
+        const char* shipName;
+        void (TForm1::*handler)();
+    };
+    const ShipButton shipButtons[] = {
+        {"brisbut", 152, "icon_brisel", "Loď Brisel", &TForm1::brisbutClick},
+        {"nomabut", 192, "icon_nomaro", "Loď Nomaro", &TForm1::nomabutClick},
+        {"talvbut", 232, "icon_talvessa", "Loď Talvessa", &TForm1::talvbutClick},
+    };
+    for (const ShipButton& ship : shipButtons) {
+        auto* button = makeButton(p, ship.name, QRect(ship.left, 248, 33, 33), {});
+        button->setIcon(artIcon(QLatin1String(ship.art), QSize(32, 32)));
+        button->setIconSize(QSize(32, 32));
+        button->setAccessibleName(QString::fromUtf8(ship.shipName));
+        button->setAccessibleDescription(QStringLiteral("Koupit loď"));
+        button->hide();
+        connect(button, &QPushButton::clicked, this, ship.handler);
+        shipPanel_.append(button);
+    }
+}
+
+const QStringList& TForm1::tabOrder()
+{
+    static const QStringList order = {
+        "zeme2",   "tavren2",      "Ostvar2",      "selmir2",      "kordun2",      "zak2",
+        "credits", "uvert",        "kup1",         "kup2",         "kup3",         "cena1t",
+        "cena2t",  "cena3t",       "prodej1",      "prodej2",      "prodej3",      "cena4t",
+        "prodej4", "kup4",         "sklad1",       "sklad2",       "sklad3",       "sklad4",
+        "lodenakupbut", "vybavalodbut", "vybavazakladnabut", "kolik1", "kolik2", "kolik3",
+        "kolik4",  "Button18",     "Button19",     "Button20",     "brisbut",      "nomabut",
+        "talvbut", "torbut",       "papbut",       "phasbut",      "skrbut",       "barbut",
+        "trhbut",  "garvbut",      "flotbut",      "stitbut",      "zbranbut",     "showdny",
+        "prijemt", "muzes1",       "muzes2",       "muzes3",       "muzes4",       "vetsizakladna",
+        "Button1",
+    };
+    return order;
+}
+
+void TForm1::applyTabOrder()
+{
+    QWidget* previous = nullptr;
+    for (const QString& name : tabOrder()) {
+        auto* widget = gameScreen_->findChild<QWidget*>(name);
+        Q_ASSERT(widget);
+        if (previous)
+            setTabOrder(previous, widget);
+        previous = widget;
+    }
+}
+
+bool TForm1::titleScreenUp() const
+{
+    return !start_->isHidden();
+}
+
+void TForm1::refreshDisplays()
+{
+    const auto decimal = [](Int32 value) { return QString::number(value); };
+    credits_->setText(decimal(state_.credits));
+    uvert_->setText(decimal(state_.loanDue));
+    prijemt_->setText(decimal(state_.dailyIncome));
+    showdny_->setText(decimal(state_.day));
+    for (int i = 0; i < 4; ++i) {
+        const Commodity c = kCommodities[static_cast<std::size_t>(i)];
+        cena_[i]->setText(decimal(state_.price[c]));
+        muzes_[i]->setText(decimal(state_.canBuy[c]));
+        sklad_[i]->setText(decimal(state_.stock[c]));
+    }
+    plnsklad_->setText(decimal(totalCargo(state_)));
+    plnsklad_->adjustSize();
+    kapacitatext_->setText(QStringLiteral("/ ") + decimal(state_.capacity));
+    kapacitatext_->adjustSize();
+    if (const auto place = currentPlace(state_)) {
+        const std::string_view caption = placeCaption(*place);
+        lokalita_->setText(QString::fromUtf8(caption.data(), static_cast<qsizetype>(caption.size())));
+        lokalita_->adjustSize();
+    }
+
+    const Ship flown = currentShip(state_);
+    for (int i = 0; i < 4; ++i)
+        ships_[i]->setVisible(static_cast<int>(flown) == i);
+    phaser_->setVisible(state_.hasPhasers);
+    torpedo_->setVisible(state_.hasTorpedoes);
+    paprsek_->setVisible(state_.hasTractorBeam);
+    skrys_->setVisible(state_.hasHideout);
+    bar_->setVisible(state_.hasBar);
+    trh_->setVisible(state_.hasMarket);
+    garvon_->setVisible(state_.hasGuard);
+    federace_->setVisible(state_.hasFederationOffice);
+    stit_->setVisible(state_.hasShields);
+    zbran_->setVisible(state_.hasBaseWeapons);
+    image6_->setVisible(!state_.baseEnlarged);
+    image2_->setVisible(state_.baseEnlarged);
+    vykricnik_->setVisible(state_.smugglingRecord);
+}
+
+void TForm1::closeEvent(QCloseEvent* event)
+{
+    if (about_)
+        about_->hide();
+    event->accept();
+}
+
+void TForm1::play(const TradeOutcome& outcome)
+{
+    presentResult(*this, outcome);
+}
+
+void TForm1::play(const ActionResult& result)
+{
+    presentResult(*this, result);
+}
+
+void TForm1::travel(Place place)
+{
+    play(travelTo(state_, place, random_));
+}
+
+void TForm1::buy(Commodity c)
+{
+    play(buyGoods(state_, c, quantityText(kolik_[static_cast<int>(c) - 1])));
+}
+
+void TForm1::sell(Commodity c)
+{
+    play(sellGoods(state_, c, quantityText(kolik_[static_cast<int>(c) - 1])));
+}
+
+void TForm1::togglePanel(const QList<QPushButton*>& panel)
+{
+    for (QPushButton* button : panel)
+        button->setVisible(button->isHidden());
+}
+
+void TForm1::startClick()
+{
+    const ActionResult result = newGame(state_, random_);
+    start_->hide();
+    gameScreen_->setEnabled(true);
+    button1_->show();
+    findChild<QWidget*>(QStringLiteral("zeme2"))->setFocus();
+    play(result);
+}
+
+void TForm1::Button18Click()
+{
+    close();
+}
+
+void TForm1::Button19Click()
+{
+    showMinimized();
+}
+
+void TForm1::Button20Click()
+{
+    // Shown once; a second click neither opens another nor raises this one.
+    if (about_ && !about_->isVisible())
+        about_->show();
+}
+
+void TForm1::brisbutClick() { play(buyShip(state_, Ship::Brisel)); }
+void TForm1::nomabutClick() { play(buyShip(state_, Ship::Nomaro)); }
+void TForm1::talvbutClick() { play(buyShip(state_, Ship::Talvessa)); }
+void TForm1::phasbutClick() { play(buyShipItem(state_, ShipItem::Phasers)); }
+void TForm1::papbutClick() { play(buyShipItem(state_, ShipItem::TractorBeam)); }
+void TForm1::torbutClick() { play(buyShipItem(state_, ShipItem::Torpedoes)); }
+void TForm1::skrbutClick() { play(buyShipItem(state_, ShipItem::Hideout)); }
+void TForm1::barbutClick() { play(buyBaseItem(state_, BaseItem::Bar)); }
+void TForm1::trhbutClick() { play(buyBaseItem(state_, BaseItem::Market)); }
+void TForm1::garvbutClick() { play(buyBaseItem(state_, BaseItem::Guard)); }
+void TForm1::flotbutClick() { play(buyBaseItem(state_, BaseItem::FederationOffice)); }
+void TForm1::stitbutClick() { play(buyBaseItem(state_, BaseItem::Shields)); }
+void TForm1::zbranbutClick() { play(buyBaseItem(state_, BaseItem::BaseWeapons)); }
+void TForm1::vetsizakladnaClick() { play(enlargeBase(state_)); }
+void TForm1::Button1Click() { play(repayLoan(state_)); }
+
+} // namespace velmora

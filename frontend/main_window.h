@@ -1,0 +1,131 @@
+// The game screen: one fixed, frameless black window with every display and
+// every game button, under a title screen until the first click.
+#pragma once
+
+#include "rules/game_state.h"
+
+#include <QPointer>
+#include <QWidget>
+#include <array>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace velmora {
+
+class Picture;
+class PictureButton;
+
+class TForm1 final : public QWidget {
+    Q_OBJECT
+public:
+    TForm1(GameState& state, RandomSource& random, QWidget* parent = nullptr);
+
+    // The About window that "?" shows; it goes when this window closes.
+    void setAboutWindow(QWidget* about) { about_ = about; }
+
+    GameState& state() { return state_; }
+    bool titleScreenUp() const;
+
+    // Sets every display from the game state; touches nothing else.
+    void refreshDisplays();
+
+    // The controls in keyboard order.
+    static const QStringList& tabOrder();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void play(const TradeOutcome& outcome);
+    void play(const ActionResult& result);
+    void travel(Place place);
+    void buy(Commodity c);
+    void sell(Commodity c);
+    void togglePanel(const QList<QPushButton*>& panel);
+
+    // Click handlers, one per button.
+    void startClick();
+    void Button18Click();
+    void Button19Click();
+    void Button20Click();
+    void zeme2Click() { travel(Place::Earth); }
+    void tavren2Click() { travel(Place::Tavren); }
+    void Ostvar2Click() { travel(Place::Ostvar); }
+    void selmir2Click() { travel(Place::Selmir); }
+    void kordun2Click() { travel(Place::Kordun); }
+    void zak2Click() { travel(Place::Base); }
+    void kup1Click() { buy(Commodity::Food); }
+    void kup2Click() { buy(Commodity::Syntheol); }
+    void kup3Click() { buy(Commodity::Dilithium); }
+    void kup4Click() { buy(Commodity::Weapons); }
+    void prodej1Click() { sell(Commodity::Food); }
+    void prodej2Click() { sell(Commodity::Syntheol); }
+    void prodej3Click() { sell(Commodity::Dilithium); }
+    void prodej4Click() { sell(Commodity::Weapons); }
+    void lodenakupbutClick() { togglePanel(shipPanel_); }
+    void vybavalodbutClick() { togglePanel(equipmentPanel_); }
+    void vybavazakladnabutClick() { togglePanel(basePanel_); }
+    void brisbutClick();
+    void nomabutClick();
+    void talvbutClick();
+    void phasbutClick();
+    void papbutClick();
+    void torbutClick();
+    void skrbutClick();
+    void barbutClick();
+    void trhbutClick();
+    void garvbutClick();
+    void flotbutClick();
+    void stitbutClick();
+    void zbranbutClick();
+    void vetsizakladnaClick();
+    void Button1Click();
+
+    void buildHeader();
+    void buildLeftColumn();
+    void buildShipAndBase();
+    void buildMarket();
+    void buildPanels();
+    void applyTabOrder();
+
+    GameState& state_;
+    RandomSource& random_;
+    QPointer<QWidget> about_;
+
+    QWidget* gameScreen_ = nullptr; // everything beneath the title screen
+    PictureButton* start_ = nullptr;
+
+    QLineEdit* credits_ = nullptr;
+    QLineEdit* uvert_ = nullptr;
+    QLineEdit* prijemt_ = nullptr;
+    QLineEdit* showdny_ = nullptr;
+    QLabel* lokalita_ = nullptr;
+    QLabel* plnsklad_ = nullptr;
+    QLabel* kapacitatext_ = nullptr;
+    std::array<Picture*, 4> ships_{}; // in Ship order
+    Picture* phaser_ = nullptr;
+    Picture* torpedo_ = nullptr;
+    Picture* paprsek_ = nullptr;
+    Picture* skrys_ = nullptr;
+    Picture* bar_ = nullptr;
+    Picture* trh_ = nullptr;
+    Picture* garvon_ = nullptr;
+    Picture* federace_ = nullptr;
+    Picture* stit_ = nullptr;
+    Picture* zbran_ = nullptr;
+    Picture* image6_ = nullptr;
+    Picture* image2_ = nullptr;
+    Picture* vykricnik_ = nullptr;
+    std::array<QLineEdit*, 4> cena_{};
+    std::array<QLineEdit*, 4> kolik_{};
+    std::array<QLineEdit*, 4> muzes_{};
+    std::array<QLineEdit*, 4> sklad_{};
+    QPushButton* button1_ = nullptr;
+    QList<QPushButton*> shipPanel_;
+    QList<QPushButton*> equipmentPanel_;
+    QList<QPushButton*> basePanel_;
+};
+
+} // namespace velmora
