@@ -1,0 +1,44 @@
+#!/usr/bin/env bash
+# Installs what the game needs to build, run and test (Debian 12 packages),
+# then configures and builds it. Quick when everything is already there.
+#
+#   scripts/setup.sh [build-dir]        build dir defaults to ./build
+#   VELMORA_SANITIZE=1 scripts/setup.sh build-asan   clang with ASan+UBSan
+set -euo pipefail
+
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+build=${1:-$root/build}
+
+packages=(
+    cmake ninja-build g++ pkg-config
+    qt6-base-dev qt6-svg-dev libgl-dev
+    libgtest-dev libbenchmark-dev
+    clang libclang-rt-14-dev
+    xvfb xauth xdotool x11-apps
+    fonts-dejavu-core fonts-liberation2
+    python3
+)
+
+missing=()
+for p in "${packages[@]}"; do
+    if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
+        missing+=("$p")
+    fi
+done
+if ((${#missing[@]})); then
+    echo "Installing: ${missing[*]}"
+    sudo=()
+    [ "$(id -u)" -eq 0 ] || sudo=(sudo)
+    "${sudo[@]}" apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+fi
+
+cmake_args=(-G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo)
+# CI treats every compiler warning as an error.
+[ "${CI:-}" = "true" ] && cmake_args+=(-DVELMORA_WERROR=ON)
+if [ "${VELMORA_SANITIZE:-0}" = "1" ]; then
+    cmake_args+=(-DVELMORA_SANITIZE=ON -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Debug)
+fi
+
+cmake -S "$root" -B "$build" "${cmake_args[@]}" >/dev/null
+cmake --build "$build"

@@ -1,0 +1,563 @@
+#include "frontend/about_window.h"
+#include "frontend/artwork.h"
+#include "frontend/main_window.h"
+#include "frontend/presenter.h"
+#include "rules/travel.h"
+#include "test_support.h"
+
+#include <QAccessible>
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QStyleFactory>
+#include <QTest>
+#include <memory>
+
+using namespace velmora;
+using velmora::testing::BoxAnswerer;
+using velmora::testing::QueueRandom;
+
+namespace {
+
+// One game on a fresh window, as start-up makes it.
+struct Game {
+    GameState state;
+    QueueRandom random;
+    std::unique_ptr<TForm1> window;
+    std::unique_ptr<TForm2> about;
+
+    Game()
+    {
+        window = std::make_unique<TForm1>(state, random);
+        about = std::make_unique<TForm2>();
+        window->setAboutWindow(about.get());
+        window->show();
+    }
+
+    template <typename T = QWidget>
+    T* get(const char* name) const
+    {
+        auto* widget = window->findChild<T*>(QLatin1String(name));
+        if (!widget)
+            qFatal("no component %s", name);
+        return widget;
+    }
+
+    QString text(const char* name) const
+    {
+        QWidget* widget = get(name);
+        if (auto* line = qobject_cast<QLineEdit*>(widget))
+            return line->text();
+        if (auto* label = qobject_cast<QLabel*>(widget))
+            return label->text();
+        if (auto* button = qobject_cast<QAbstractButton*>(widget))
+            return button->text();
+        return {};
+    }
+
+    void click(const char* name) { QTest::mouseClick(get(name), Qt::LeftButton); }
+
+    // Clicks the title screen with the given credits and the lowest prices.
+    void start(Int32 credits = 30000)
+    {
+        random.pushNewGame(credits);
+        click("start");
+    }
+};
+
+bool shown(QWidget* widget)
+{
+    return !widget->isHidden();
+}
+
+} // namespace
+
+class MainWindowTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+        installPictureAccessibility();
+    }
+
+    void windowIsFixedFramelessBlackAndPlaced()
+    {
+        Game game;
+        TForm1& w = *game.window;
+        QCOMPARE(w.objectName(), QStringLiteral("Form1"));
+        QCOMPARE(w.size(), QSize(645, 585));
+        QCOMPARE(w.minimumSize(), QSize(645, 585));
+        QCOMPARE(w.maximumSize(), QSize(645, 585));
+        QVERIFY(w.windowFlags() & Qt::FramelessWindowHint);
+        QCOMPARE(w.pos(), QPoint(220, 114));
+        QCOMPARE(w.windowTitle(), GameTitle);
+        QCOMPARE(w.palette().color(QPalette::Window), QColor(0, 0, 0));
+    }
+
+    void componentsAtStart_data()
+    {
+        QTest::addColumn<QRect>("geometry");
+        QTest::addColumn<bool>("shownAtStart");
+        QTest::addColumn<QString>("text");
+        const auto row = [](const char* name, int x, int y, int w, int h, bool shownAtStart, const char* text = "") {
+            QTest::newRow(name) << QRect(x, y, w, h) << shownAtStart << QString::fromUtf8(text);
+        };
+        row("start", 0, 0, 649, 585, true);
+        row("Image1", 144, 0, 433, 49, true);
+        row("Button19", 600, 8, 17, 17, true, "_");
+        row("Button18", 616, 8, 17, 17, true, "x");
+        row("Button20", 584, 8, 17, 17, true, "?");
+        row("vykricnik", 16, 16, 25, 41, false);
+        row("zeme2", 8, 64, 121, 25, true, "Země");
+        row("tavren2", 8, 96, 121, 25, true, "Tavren");
+        row("Ostvar2", 8, 128, 121, 25, true, "Ostvar");
+        row("selmir2", 8, 160, 121, 25, true, "Selmir");
+        row("kordun2", 8, 192, 121, 25, true, "Kordun");
+        row("zak2", 8, 232, 121, 25, true, "Základna");
+        row("credits", 8, 288, 121, 21, true);
+        row("uvert", 8, 344, 121, 21, true);
+        row("Button1", 8, 368, 81, 17, false, "Splatit");
+        row("prijemt", 8, 416, 121, 21, true);
+        row("showdny", 8, 488, 65, 21, true, "1");
+        row("Corvane", 152, 88, 153, 113, true);
+        row("Brisel", 152, 88, 153, 113, false);
+        row("Nomaro", 152, 88, 153, 113, false);
+        row("Talvessa", 152, 88, 153, 113, false);
+        row("phaser", 328, 88, 49, 49, false);
+        row("paprsek", 392, 88, 49, 49, false);
+        row("torpedo", 328, 152, 49, 49, false);
+        row("skrys", 392, 152, 49, 49, false);
+        row("Image6", 504, 64, 81, 73, true);
+        row("Image2", 504, 64, 97, 81, false);
+        row("bar", 488, 144, 33, 33, false);
+        row("garvon", 528, 144, 33, 33, false);
+        row("stit", 568, 144, 33, 33, false);
+        row("trh", 488, 176, 33, 33, false);
+        row("federace", 528, 176, 33, 33, false);
+        row("zbran", 568, 176, 33, 33, false);
+        for (int i = 1; i <= 4; ++i) {
+            const int top = 344 + 48 * (i - 1);
+            const auto n = [i](const char* stem) {
+                static QList<QByteArray> names; // newRow keeps a pointer-free copy, names only need to live here
+                names << QByteArray(stem).replace('#', QByteArray::number(i));
+                return names.last().constData();
+            };
+            row(n("kup#"), 232, top, 73, 25, true, "Nákup");
+            row(n("cena#t"), 320, top, 57, 21, true);
+            row(n("kolik#"), 384, top, 49, 21, true, "0");
+            row(n("muzes#"), 440, top, 49, 21, true);
+            row(n("prodej#"), 496, top, 73, 25, true, "Prodej");
+            row(n("sklad#"), 584, top, 49, 21, true, "0");
+        }
+        row("lodenakupbut", 152, 224, 113, 17, true, "Nákup lodi");
+        row("vybavalodbut", 328, 224, 105, 17, true, "Nákup vybavení");
+        row("vybavazakladnabut", 496, 224, 105, 17, true, "Vybavení základny");
+        row("brisbut", 152, 248, 33, 33, false);
+        row("nomabut", 192, 248, 33, 33, false);
+        row("talvbut", 232, 248, 33, 33, false);
+        row("phasbut", 296, 248, 81, 17, false, "Phasery");
+        row("papbut", 384, 248, 81, 17, false, "Tažný Paprsek");
+        row("torbut", 296, 272, 81, 17, false, "Torpéda");
+        row("skrbut", 384, 272, 81, 17, false, "Skrýš");
+        row("barbut", 472, 248, 81, 17, false, "Bar");
+        row("trhbut", 552, 248, 81, 17, false, "Tržiště");
+        row("garvbut", 472, 264, 81, 17, false, "Garv. Stráž");
+        row("flotbut", 552, 264, 81, 17, false, "Kanc. Federace");
+        row("stitbut", 472, 280, 81, 17, false, "Štíty");
+        row("zbranbut", 552, 280, 81, 17, false, "Zbraně");
+        row("vetsizakladna", 472, 296, 161, 17, false, "Zvětšit základnu");
+    }
+
+    void componentsAtStart()
+    {
+        QFETCH(QRect, geometry);
+        QFETCH(bool, shownAtStart);
+        QFETCH(QString, text);
+        Game game;
+        const QByteArray name = QTest::currentDataTag();
+        QWidget* widget = game.get(name.constData());
+        QCOMPARE(widget->mapTo(game.window.get(), QPoint(0, 0)), geometry.topLeft());
+        QCOMPARE(widget->size(), geometry.size());
+        QCOMPARE(shown(widget), shownAtStart);
+        QCOMPARE(game.text(name.constData()), text);
+    }
+
+    // Labels keep their place and are exactly as wide as their text.
+    void labelsAtStart_data()
+    {
+        QTest::addColumn<QPoint>("position");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("pixelSize");
+        QTest::addColumn<bool>("bold");
+        QTest::addColumn<QColor>("colour");
+        const QColor white(255, 255, 255), red(255, 0, 0), olive(128, 128, 0);
+        const auto row = [](const char* name, int x, int y, const char* text, int px, bool bold, QColor colour) {
+            QTest::newRow(name) << QPoint(x, y) << QString::fromUtf8(text) << px << bold << colour;
+        };
+        row("Label14", 600, 568, "V 1.0", 13, false, white);
+        row("Label1", 8, 272, "Kredity", 11, false, white);
+        row("Label2", 8, 328, "Úvěr", 11, false, white);
+        row("Label13", 8, 400, "Denní příjem", 11, false, white);
+        row("Label5", 8, 464, "Počet dní :", 11, false, white);
+        row("lokalita", 96, 536, "Země", 23, true, olive);
+        row("Label9", 152, 64, "Kapacita :", 11, true, white);
+        row("plnsklad", 216, 64, "0", 11, false, white);
+        row("kapacitatext", 240, 64, "/ 100", 11, false, white);
+        row("Label4", 320, 320, "Cena", 11, false, white);
+        row("Label3", 384, 320, "Počet", 11, false, white);
+        row("Label12", 432, 320, "Můžeš koupit", 11, false, white);
+        row("Label11", 568, 320, "Kusů ve skladu", 11, false, white);
+        row("Label6", 152, 344, "Potraviny", 11, false, white);
+        row("Label7", 152, 392, "Syntheol", 11, false, white);
+        row("Label8", 152, 440, "Dilithium", 11, false, white);
+        row("Label10", 152, 488, "Zbraně", 11, false, red);
+    }
+
+    void labelsAtStart()
+    {
+        QFETCH(QPoint, position);
+        QFETCH(QString, text);
+        QFETCH(int, pixelSize);
+        QFETCH(bool, bold);
+        QFETCH(QColor, colour);
+        Game game;
+        auto* label = game.get<QLabel>(QTest::currentDataTag());
+        QCOMPARE(label->mapTo(game.window.get(), QPoint(0, 0)), position);
+        QCOMPARE(label->text(), text);
+        QCOMPARE(label->textFormat(), Qt::PlainText);
+        QCOMPARE(label->width(), label->sizeHint().width());
+        QCOMPARE(label->font().pixelSize(), pixelSize);
+        QCOMPARE(label->font().bold(), bold);
+        QCOMPARE(label->palette().color(QPalette::WindowText), colour);
+        QVERIFY(shown(label));
+    }
+
+    void weaponsRowIsMarkedRed()
+    {
+        Game game;
+        QCOMPARE(game.get("kup4")->palette().color(QPalette::ButtonText), QColor(255, 0, 0));
+        QCOMPARE(game.get("cena4t")->palette().color(QPalette::Text), QColor(255, 0, 0));
+        QVERIFY(game.get("kup1")->palette().color(QPalette::ButtonText) != QColor(255, 0, 0));
+        QVERIFY(game.get("prodej4")->palette().color(QPalette::ButtonText) != QColor(255, 0, 0));
+    }
+
+    void displaysAreReadOnlyButCreditsAndQuantities()
+    {
+        Game game;
+        for (const char* name : {"uvert", "prijemt", "showdny", "cena1t", "muzes2", "sklad3"})
+            QVERIFY2(game.get<QLineEdit>(name)->isReadOnly(), name);
+        QVERIFY(!game.get<QLineEdit>("credits")->isReadOnly());
+        QVERIFY(!game.get<QLineEdit>("kolik4")->isReadOnly());
+        QVERIFY(game.get<QLineEdit>("credits")->hasFrame());
+        QVERIFY(!game.get<QLineEdit>("showdny")->hasFrame());
+    }
+
+    void titleScreenTakesAllInputUntilClicked()
+    {
+        Game game;
+        QVERIFY(QTest::qWaitForWindowExposed(game.window.get()));
+        QVERIFY(game.window->titleScreenUp());
+        // Keys reach no control beneath the title.
+        for (Qt::Key key : {Qt::Key_Tab, Qt::Key_Space, Qt::Key_Return, Qt::Key_Escape, Qt::Key_Backtab})
+            QTest::keyClick(game.window.get(), key);
+        QCOMPARE(game.state.day, 0);
+        QWidget* focus = QApplication::focusWidget();
+        QVERIFY(focus == nullptr || focus == game.get("start") || focus == game.window.get());
+        // A click where the close button lies lands on the title screen.
+        QCOMPARE(game.window->childAt(620, 12), game.get("start"));
+        for (const char* name : {"zeme2", "Button18", "kolik1", "credits", "lodenakupbut"})
+            QVERIFY2(!game.get(name)->isEnabled(), name);
+        QVERIFY(game.random.bounds.empty());
+
+        game.start(31234);
+        QVERIFY(!game.window->titleScreenUp());
+        QVERIFY(game.get("zeme2")->isEnabled());
+        QCOMPARE(game.state.credits, 31234);
+        QCOMPARE(game.random.bounds, (std::vector<Int32>{10000, 100, 500, 1000, 2500}));
+    }
+
+    void titleScreenStartsFromTheKeyboardToo()
+    {
+        Game game;
+        QVERIFY(QTest::qWaitForWindowExposed(game.window.get()));
+        game.random.pushNewGame(30000);
+        game.get("start")->setFocus();
+        QTest::keyClick(game.get("start"), Qt::Key_Return);
+        QVERIFY(!game.window->titleScreenUp());
+        QCOMPARE(QApplication::focusWidget(), game.get("zeme2"));
+    }
+
+    void afterTheTitleEveryDisplayShowsTheNewGame()
+    {
+        Game game;
+        game.random.pushNewGame(36364, 121, 282, 951, 3340);
+        game.click("start");
+        QCOMPARE(game.text("credits"), QStringLiteral("36364"));
+        QCOMPARE(game.text("uvert"), QStringLiteral("36364"));
+        QCOMPARE(game.text("prijemt"), QStringLiteral("0"));
+        QCOMPARE(game.text("showdny"), QStringLiteral("1"));
+        QCOMPARE(game.text("lokalita"), QStringLiteral("Země"));
+        QCOMPARE(game.text("plnsklad"), QStringLiteral("0"));
+        QCOMPARE(game.text("kapacitatext"), QStringLiteral("/ 100"));
+        QCOMPARE(game.text("cena1t"), QStringLiteral("121"));
+        QCOMPARE(game.text("cena4t"), QStringLiteral("3340"));
+        QCOMPARE(game.text("muzes1"), QStringLiteral("300"));
+        QCOMPARE(game.text("muzes4"), QStringLiteral("10"));
+        QCOMPARE(game.text("kolik2"), QStringLiteral("0"));
+        QVERIFY(shown(game.get("Button1")));
+        QVERIFY(shown(game.get("Corvane")) && shown(game.get("Image6")));
+        for (const char* hidden : {"Brisel", "phaser", "bar", "Image2", "vykricnik"})
+            QVERIFY2(!shown(game.get(hidden)), hidden);
+    }
+
+    void aTradeAndATripThroughTheRealButtons()
+    {
+        Game game;
+        game.start(30000);
+        BoxAnswerer boxes;
+
+        game.get<QLineEdit>("kolik1")->setText(QStringLiteral("40"));
+        game.click("kup1");
+        QCOMPARE(boxes.texts, QStringList());
+        QCOMPARE(game.text("credits"), QStringLiteral("28000"));
+        QCOMPARE(game.text("sklad1"), QStringLiteral("40"));
+        QCOMPARE(game.text("plnsklad"), QStringLiteral("40"));
+        QCOMPARE(game.text("muzes1"), QStringLiteral("560"));
+        QCOMPARE(game.text("kolik1"), QStringLiteral("40")); // the program never writes a quantity box
+
+        // Pirates (event 0) halve the cargo; new prices follow.
+        game.random.pushTrip(0, 100, 500, 1000, 2000);
+        game.click("tavren2");
+        QCOMPARE(boxes.texts.size(), 1);
+        QVERIFY(boxes.texts[0].startsWith(QStringLiteral("Vaše loď byla přepadena menší pirátskou lodí.")));
+        QCOMPARE(game.text("lokalita"), QStringLiteral("Tavren"));
+        QCOMPARE(game.text("showdny"), QStringLiteral("2"));
+        QCOMPARE(game.text("sklad1"), QStringLiteral("20"));
+        QCOMPARE(game.text("uvert"), QStringLiteral("30450"));
+        QCOMPARE(game.text("cena1t"), QStringLiteral("100"));
+
+        game.get<QLineEdit>("kolik1")->setText(QStringLiteral("20"));
+        game.click("prodej1");
+        QCOMPARE(game.text("credits"), QStringLiteral("30000"));
+        QCOMPARE(game.text("sklad1"), QStringLiteral("0"));
+
+        // Going where we are is refused without a day passing.
+        game.click("tavren2");
+        QCOMPARE(boxes.texts.last(), QStringLiteral("Právě jste na Tavrenu !"));
+        QCOMPARE(game.text("showdny"), QStringLiteral("2"));
+        QVERIFY(game.random.exhausted());
+        QVERIFY(!game.random.unexpected);
+        QVERIFY(!boxes.stuck);
+    }
+
+    void refusedPurchaseShowsEveryMessageBeforeTheRedraw()
+    {
+        Game game;
+        game.start(30000);
+        BoxAnswerer boxes;
+        QStringList creditsWhileShown;
+        boxes.inspect = [&](GameMessageBox*) { creditsWhileShown << game.text("credits"); };
+        game.get<QLineEdit>("credits")->setText(QStringLiteral("typed by the player"));
+        game.get<QLineEdit>("kolik1")->setText(QStringLiteral("1000"));
+        game.click("kup1");
+        QCOMPARE(boxes.texts, (QStringList{QStringLiteral("Nemáte dostatek kreditů."),
+                                           QStringLiteral("Nemáte tak velký sklad."),
+                                           QStringLiteral("Nedostatek místa ve skladu.")}));
+        QCOMPARE(boxes.kinds.count(GameMessageBox::Kind::Message), 3);
+        // The displays change only after the last box, and the typed credits go.
+        QCOMPARE(creditsWhileShown, QStringList(3, QStringLiteral("typed by the player")));
+        QCOMPARE(game.text("credits"), QStringLiteral("30000"));
+    }
+
+    void everyWayOfClosingABoxWorks_data()
+    {
+        QTest::addColumn<int>("way");
+        QTest::newRow("Enter") << int(BoxAnswerer::Way::Enter);
+        QTest::newRow("Esc") << int(BoxAnswerer::Way::Escape);
+        QTest::newRow("Space on OK") << int(BoxAnswerer::Way::Space);
+        QTest::newRow("click on OK") << int(BoxAnswerer::Way::ClickOk);
+        QTest::newRow("close button") << int(BoxAnswerer::Way::CloseButton);
+    }
+
+    void everyWayOfClosingABoxWorks()
+    {
+        QFETCH(int, way);
+        Game game;
+        game.start(30000);
+        BoxAnswerer boxes(static_cast<BoxAnswerer::Way>(way));
+        game.click("zeme2");
+        game.click("zeme2");
+        QCOMPARE(boxes.texts, QStringList(2, QStringLiteral("Právě jste na Zemi !")));
+        QVERIFY(!boxes.stuck);
+    }
+
+    void messageBoxLooksAsItShould()
+    {
+        Game game;
+        game.start(30000);
+        BoxAnswerer boxes;
+        bool checked = false;
+        boxes.inspect = [&](GameMessageBox* box) {
+            checked = true;
+            QCOMPARE(box->windowTitle(), GameTitle);
+            QCOMPARE(box->windowModality(), Qt::ApplicationModal);
+            QVERIFY(box->findChild<QLabel*>(QStringLiteral("icon")) == nullptr);
+            const QRect screen = box->screen()->availableGeometry();
+            QVERIFY(box->width() <= screen.width() / 2);
+            QVERIFY(qAbs(box->frameGeometry().center().x() - screen.center().x()) <= 2);
+            // The game beneath takes no input while the box is open.
+            QVERIFY(QApplication::activeModalWidget() == box);
+        };
+        game.random.pushTrip(2); // the ship in distress: the longest message
+        game.click("kordun2");
+        QVERIFY(checked);
+        QVERIFY(!boxes.stuck);
+    }
+
+    void anUnreadableQuantityShowsThePlayersTextAsPlainText_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("letters") << QStringLiteral("abc");
+        QTest::newRow("empty") << QString();
+        QTest::newRow("bold markup") << QStringLiteral("<b>x</b>");
+        QTest::newRow("image markup") << QStringLiteral("<img src=\"/etc/passwd\">");
+        QTest::newRow("trailing blank") << QStringLiteral("12 ");
+    }
+
+    void anUnreadableQuantityShowsThePlayersTextAsPlainText()
+    {
+        QFETCH(QString, typed);
+        Game game;
+        game.start(30000);
+        const GameState before = game.state;
+        BoxAnswerer boxes;
+        bool plain = false;
+        boxes.inspect = [&](GameMessageBox* box) {
+            QVERIFY(box->findChild<QLabel*>(QStringLiteral("icon")) != nullptr);
+            QCOMPARE(box->windowTitle(), GameTitle);
+            auto* label = box->findChild<QLabel*>(QStringLiteral("text"));
+            plain = label && label->textFormat() == Qt::PlainText && label->text() == box->text();
+        };
+        game.get<QLineEdit>("kolik3")->setText(typed);
+        game.click("prodej3");
+        QCOMPARE(boxes.texts, QStringList{QLatin1Char('\'') + typed + QStringLiteral("' is not a valid integer value.")});
+        QCOMPARE(boxes.kinds, QList<GameMessageBox::Kind>{GameMessageBox::Kind::Error});
+        QVERIFY(plain);
+        QCOMPARE(game.text("kolik3"), typed);
+        QVERIFY(game.state == before);
+    }
+
+    void aHugeQuantityTextStaysWholeButBounded()
+    {
+        Game game;
+        game.start(30000);
+        BoxAnswerer boxes;
+        QSize seen;
+        boxes.inspect = [&](GameMessageBox* box) { seen = box->size(); };
+        const QString huge(100000, QLatin1Char('9'));
+        auto* box = game.get<QLineEdit>("kolik1");
+        box->setMaxLength(1 << 24);
+        box->setText(huge);
+        game.click("kup1");
+        QCOMPARE(boxes.texts.size(), 1);
+        QCOMPARE(boxes.texts[0].size(), huge.size() + 32);
+        const QRect screen = game.window->screen()->availableGeometry();
+        QVERIFY(seen.width() <= screen.width() / 2 + 1);
+        QVERIFY(seen.height() <= screen.height());
+    }
+
+    void anEndingShowsItsMessageAndClosesWithoutRedraw()
+    {
+        Game game;
+        game.start(30000);
+        game.state.credits = -1; // bankrupt at the next departure
+        game.state.hasHideout = false;
+        game.state.smugglingRecord = true;
+        game.state.stock[Commodity::Weapons] = 5; // and convicted on the way
+        BoxAnswerer boxes;
+        game.random.pushTrip(3);
+        game.click("selmir2");
+        QCOMPARE(boxes.texts, QStringList{QStringLiteral("Totálně jste zkrachoval ! Konec hry.")});
+        QVERIFY(!game.window->isVisible());
+        QCOMPARE(game.text("showdny"), QStringLiteral("1")); // no redraw
+    }
+
+    void closingTheMainWindowTakesTheAboutWindowWithIt()
+    {
+        Game game;
+        game.start(30000);
+        game.click("Button20");
+        QVERIFY(game.about->isVisible());
+        game.click("Button18");
+        QVERIFY(!game.window->isVisible());
+        QVERIFY(!game.about->isVisible());
+    }
+
+    void minimiseButtonMinimises()
+    {
+        Game game;
+        game.start(30000);
+        game.click("Button19");
+        QVERIFY(game.window->isMinimized());
+        QCOMPARE(game.state.day, 1);
+    }
+
+    void tabVisitsTheVisibleControlsInOrder()
+    {
+        Game game;
+        QVERIFY(QTest::qWaitForWindowExposed(game.window.get()));
+        game.start(30000);
+        for (const char* group : {"lodenakupbut", "vybavalodbut", "vybavazakladnabut"})
+            game.click(group);
+
+        QStringList expected;
+        for (const QString& name : TForm1::tabOrder())
+            if (shown(game.window->findChild<QWidget*>(name)))
+                expected << name;
+        QCOMPARE(expected.size(), TForm1::tabOrder().size());
+
+        game.get("zeme2")->setFocus();
+        QStringList visited{QApplication::focusWidget()->objectName()};
+        for (int i = 1; i < expected.size() + 1; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            visited << QApplication::focusWidget()->objectName();
+        }
+        QCOMPARE(visited.mid(0, expected.size()), expected);
+        QCOMPARE(visited.last(), QStringLiteral("zeme2")); // and round again
+        QVERIFY(!visited.contains(QStringLiteral("start")));
+    }
+
+    void tabSkipsHiddenPanels()
+    {
+        Game game;
+        QVERIFY(QTest::qWaitForWindowExposed(game.window.get()));
+        game.start(30000);
+        game.get("Button20")->setFocus();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("showdny"));
+    }
+
+    void everyControlHasASpokenName()
+    {
+        Game game;
+        const QList<QWidget*> all = game.window->findChildren<QWidget*>();
+        for (QWidget* widget : all) {
+            if (widget->objectName().isEmpty() || widget->objectName() == QLatin1String("gameScreen")
+                || widget->objectName().startsWith(QLatin1String("qt_")))
+                continue;
+            QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(widget);
+            QVERIFY2(accessible, qPrintable(widget->objectName()));
+            QVERIFY2(!accessible->text(QAccessible::Name).isEmpty(), qPrintable(widget->objectName()));
+        }
+        QCOMPARE(QAccessible::queryAccessibleInterface(game.get("Corvane"))->role(), QAccessible::Graphic);
+        QCOMPARE(QAccessible::queryAccessibleInterface(game.get("credits"))->text(QAccessible::Name),
+                 QStringLiteral("Kredity"));
+    }
+};
+
+QTEST_MAIN(MainWindowTest)
+#include "main_window_test.moc"

@@ -1,0 +1,123 @@
+// Shared pieces of the window tests: a scripted generator and a hand that
+// answers the modal boxes the game opens.
+#pragma once
+
+#include "frontend/presenter.h"
+#include "rules/random.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <deque>
+#include <functional>
+
+namespace velmora::testing {
+
+// Answers Random(n) from a queue and remembers every bound it was asked for.
+class QueueRandom final : public RandomSource {
+public:
+    void push(std::initializer_list<Int32> values) { values_.insert(values_.end(), values); }
+    // A new game with the given credits and the lowest prices.
+    void pushNewGame(Int32 credits, Int32 food = 50, Int32 syntheol = 250, Int32 dilithium = 750,
+                     Int32 weapons = 1500)
+    {
+        push({credits - 30000, food - 50, syntheol - 250, dilithium - 750, weapons - 1500});
+    }
+    void pushTrip(Int32 event, Int32 food = 50, Int32 syntheol = 250, Int32 dilithium = 750, Int32 weapons = 1500)
+    {
+        push({event, food - 50, syntheol - 250, dilithium - 750, weapons - 1500});
+    }
+
+    Int32 random(Int32 n) override
+    {
+        bounds.push_back(n);
+        if (values_.empty()) {
+            unexpected = true;
+            return 0;
+        }
+        const Int32 value = values_.front();
+        values_.pop_front();
+        return value;
+    }
+
+    bool exhausted() const { return values_.empty(); }
+    std::vector<Int32> bounds;
+    bool unexpected = false;
+
+private:
+    std::deque<Int32> values_;
+};
+
+// Watches for the game's modal boxes, records what they say and closes each
+// one the chosen way. A box that does not close when told to is closed by
+// force after a few seconds and marked, so a broken box fails the test
+// instead of hanging it.
+class BoxAnswerer : public QObject {
+public:
+    enum class Way { Enter, Escape, ClickOk, CloseButton, Space };
+
+    explicit BoxAnswerer(Way way = Way::Enter)
+        : way_(way)
+    {
+        timer_.setInterval(5);
+        connect(&timer_, &QTimer::timeout, this, &BoxAnswerer::poll);
+        timer_.start();
+    }
+
+    // Called with each box while it is open, before it is answered.
+    std::function<void(GameMessageBox*)> inspect;
+
+    QStringList texts;
+    QList<GameMessageBox::Kind> kinds;
+    bool stuck = false;
+
+private:
+    void poll()
+    {
+        auto* box = qobject_cast<GameMessageBox*>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible())
+            return;
+        if (box != current_) {
+            current_ = box;
+            clock_.start();
+            texts << box->text();
+            kinds << box->kind();
+            if (inspect)
+                inspect(box);
+            answer(box);
+        } else if (clock_.elapsed() > 3000) {
+            stuck = true;
+            box->done(0);
+        }
+    }
+
+    void answer(GameMessageBox* box)
+    {
+        switch (way_) {
+        case Way::Enter:
+            QTest::keyClick(box, Qt::Key_Return);
+            break;
+        case Way::Escape:
+            QTest::keyClick(box, Qt::Key_Escape);
+            break;
+        case Way::Space:
+            QTest::keyClick(box->focusWidget() ? box->focusWidget() : box, Qt::Key_Space);
+            break;
+        case Way::ClickOk:
+            QTest::mouseClick(box->findChild<QPushButton*>(QStringLiteral("ok")), Qt::LeftButton);
+            break;
+        case Way::CloseButton:
+            box->close();
+            break;
+        }
+    }
+
+    Way way_;
+    QTimer timer_;
+    QPointer<GameMessageBox> current_;
+    QElapsedTimer clock_;
+};
+
+} // namespace velmora::testing
