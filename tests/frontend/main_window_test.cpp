@@ -17,62 +17,10 @@
 
 using namespace velmora;
 using velmora::testing::BoxAnswerer;
+using velmora::testing::Game;
+using velmora::testing::shown;
 using velmora::testing::QueueRandom;
 
-namespace {
-
-// One game on a fresh window, as start-up makes it.
-struct Game {
-    GameState state;
-    QueueRandom random;
-    std::unique_ptr<TForm1> window;
-    std::unique_ptr<TForm2> about;
-
-    Game()
-    {
-        window = std::make_unique<TForm1>(state, random);
-        about = std::make_unique<TForm2>();
-        window->setAboutWindow(about.get());
-        window->show();
-    }
-
-    template <typename T = QWidget>
-    T* get(const char* name) const
-    {
-        auto* widget = window->findChild<T*>(QLatin1String(name));
-        if (!widget)
-            qFatal("no component %s", name);
-        return widget;
-    }
-
-    QString text(const char* name) const
-    {
-        QWidget* widget = get(name);
-        if (auto* line = qobject_cast<QLineEdit*>(widget))
-            return line->text();
-        if (auto* label = qobject_cast<QLabel*>(widget))
-            return label->text();
-        if (auto* button = qobject_cast<QAbstractButton*>(widget))
-            return button->text();
-        return {};
-    }
-
-    void click(const char* name) { QTest::mouseClick(get(name), Qt::LeftButton); }
-
-    // Clicks the title screen with the given credits and the lowest prices.
-    void start(Int32 credits = 30000)
-    {
-        random.pushNewGame(credits);
-        click("start");
-    }
-};
-
-bool shown(QWidget* widget)
-{
-    return !widget->isHidden();
-}
-
-} // namespace
 
 class MainWindowTest : public QObject {
     Q_OBJECT

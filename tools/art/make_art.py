@@ -1,0 +1,603 @@
+#!/usr/bin/python3
+"""Draws every picture of Velmora - Zorbex Radare into assets/.
+
+    python3 tools/art/make_art.py [output-folder]
+
+Needs python3-fonttools and the font packages listed in FONTS (all Debian).
+The SVGs it writes are committed, so building the game needs none of this.
+"""
+
+import math
+import os
+import random
+import sys
+
+sys.dont_write_bytecode = True
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+
+import ships  # noqa: E402
+from svgkit import (PALETTE as P, Doc, Font, beam, ellipse_d, glint, gold_relief, n,  # noqa: E402
+                    poly_d, smooth_d, starfield)
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+ASSETS = os.path.normpath(os.path.join(HERE, "..", "..", "assets"))
+
+# (file, Debian package) of every face whose outlines end up in the pictures.
+FONTS = {
+    "title": ("/usr/share/fonts/truetype/adf/TribunADFStd-ExtraBold.otf", "fonts-adf-tribun"),
+    "ui": ("/usr/share/fonts/opentype/cantarell/Cantarell-Bold.otf", "fonts-cantarell"),
+    "ui_light": ("/usr/share/fonts/opentype/cantarell/Cantarell-Regular.otf", "fonts-cantarell"),
+    "display": ("/usr/share/fonts/opentype/bebas-neue/BebasNeue-Bold.otf", "fonts-bebas-neue"),
+}
+
+
+def load_fonts():
+    fonts = {}
+    for key, (path, pkg) in FONTS.items():
+        if not os.path.exists(path):
+            sys.exit(f"missing {path}: apt-get install {pkg}")
+        fonts[key] = Font(path)
+    return fonts
+
+
+F = None  # filled in by main()
+
+
+# ---------------------------------------------------------------------------
+# Lettering
+
+def gold_line(doc, font, text, cap, cx, baseline, tracking=0.0, depth=None, edge=None,
+              bevel=None, sx=1.0):
+    """One line of gold metallic capitals centred on cx; returns its ink box."""
+    size = cap / font.cap
+    d, box = font.outline(text, size, cx, baseline, tracking=tracking, anchor="middle", sx=sx)
+    depth = cap * 0.055 if depth is None else depth
+    edge = max(1.0, cap * 0.045) if edge is None else edge
+    bevel = max(0.5, cap * 0.018) if bevel is None else bevel
+    gold_relief(doc, d, baseline - cap, baseline, depth=depth, edge=edge, bevel=bevel)
+    return box
+
+
+def ornament_rule(doc, x0, x1, y, toward=1, w=1.2):
+    """Gold rule that thins out away from the text, ending in a small diamond."""
+    tip, root = (x0, x1) if toward > 0 else (x1, x0)
+    g = doc.linear([(0, "#ffe58a", 0), (0.6, "#e9a92c", 0.85), (1, "#fff3c4")], tip, 0, root, 0)
+    doc.path(poly_d([(tip, y), (root, y - w), (root, y + w)]), fill=g)
+    r = w * 2.6
+    doc.path(poly_d([(root + toward * r * 0.9, y), (root + toward * 2 * r * 0.9, y - r),
+                     (root + toward * 3 * r * 0.9, y), (root + toward * 2 * r * 0.9, y + r)]),
+             fill=doc.linear([(0, "#fff6d0"), (1, "#c98a1e")], 0, y - r, 0, y + r),
+             stroke=P["gold_edge"], stroke_width=0.6)
+
+
+def plain_line(doc, font, text, cap, x, baseline, fill, anchor="start", tracking=0.0, **kw):
+    d, box = font.outline(text, cap / font.cap, x, baseline, tracking=tracking, anchor=anchor)
+    doc.path(d, fill=fill, **kw)
+    return d, box
+
+
+# ---------------------------------------------------------------------------
+# Title screen and header
+
+def make_start():
+    doc = Doc("start.svg", 645, 585, background="#000000")
+    # a faint nebula and stars: depth without stealing light from the gold
+    doc.ellipse(330, 300, 330, 150, fill=doc.radial(
+        [(0, "#1a1440", 0.55), (0.55, "#0c0a24", 0.35), (1, "#000000", 0)], 330, 300, 330))
+    doc.ellipse(150, 470, 170, 60, fill=doc.radial(
+        [(0, "#2a0f22", 0.35), (1, "#000000", 0)], 150, 470, 170))
+    starfield(doc, 7, 170, (4, 4, 641, 581), avoid=[(40, 24, 605, 218), (120, 492, 525, 536)])
+    for x, y, r in ((58, 260, 4.5), (596, 96, 3.5), (560, 430, 4), (92, 540, 3)):
+        glint(doc, x, y, r, color="#e6eeff", opacity=0.8)
+
+    # title
+    box1 = gold_line(doc, F["title"], "VELMORA", 60, 322.5, 116, tracking=5)
+    ornament_rule(doc, 92, 230, 152, toward=1, w=1.3)
+    ornament_rule(doc, 415, 553, 152, toward=-1, w=1.3)
+    box2 = gold_line(doc, F["title"], "ZORBEX RADARE", 31, 322.5, 200, tracking=3.5)
+    # glints where the light catches the metal
+    glint(doc, box1[0] + 13, 116 - 57, 11, color="#fffbe6")
+    glint(doc, box1[2] - 36, 116 - 8, 8, color="#fffbe6", opacity=0.9)
+    glint(doc, box2[2] - 10, 200 - 27, 6.5, color="#fffbe6", opacity=0.9)
+
+    # emblem: the gold ship riding a gold orbit ring
+    ex, ey, es = 196.0, 330.0, 1.22
+    ring = dict(cx=ex + 14 * es, cy=ey + 4, rx=182, ry=52)
+
+    def orbit(front):
+        cx, cy, rx, ry = ring["cx"], ring["cy"], ring["rx"], ring["ry"]
+        sweep = "0,0" if front else "0,1"
+        d = f"M{n(cx - rx)},{n(cy)} A{rx},{ry} 0 {sweep} {n(cx + rx)},{n(cy)}"
+        with doc.group(transform=f"rotate(-8 {n(cx)} {n(cy)})"):
+            doc.path(d, fill="none", stroke=P["gold_edge"], stroke_width=5.2)
+            doc.path(d, fill="none", stroke=doc.linear(
+                [(0, "#8a5510", 0.2), (0.3, "#f2b83a"), (0.5, "#fff3c4"), (0.7, "#e9a92c"),
+                 (1, "#8a5510", 0.2)], cx - rx, 0, cx + rx, 0), stroke_width=3.0)
+            doc.path(d, fill="none", stroke="#fffbe6", stroke_width=0.8, stroke_opacity=0.7,
+                     transform="translate(0,-0.8)")
+
+    orbit(front=False)
+    with doc.group(transform=f"translate({n(ex)},{n(ey)}) scale({es})"):
+        ships.emblem_gold(doc, lw=1.3)
+    orbit(front=True)
+    glint(doc, ex - 64, ey - 27, 9, color="#ffffff")
+
+    # credits beside the emblem
+    cx0 = 446
+    doc.rect(cx0, 299.5, 150, 1, fill=doc.linear([(0, "#f2c14e"), (1, "#e9a92c", 0)],
+                                                  cx0, 0, cx0 + 150, 0))
+    plain_line(doc, F["ui_light"], "vytvořil", 12, cx0, 324, "#c9b27a")
+    plain_line(doc, F["ui"], "tým Velmora", 19, cx0, 351,
+               doc.linear([(0, "#fff3c4"), (0.55, "#f2c14e"), (1, "#b77818")], 0, 336, 0, 351))
+    plain_line(doc, F["ui_light"], "© 2026", 12, cx0, 376, "#c9b27a")
+    doc.rect(cx0, 391.5, 150, 1, fill=doc.linear([(0, "#f2c14e"), (1, "#e9a92c", 0)],
+                                                  cx0, 0, cx0 + 150, 0))
+
+    # invitation
+    base = 522
+    d, box = F["ui"].outline("Klikněte pro začátek hry", 19 / F["ui"].cap, 322.5, base,
+                             tracking=1.2, anchor="middle")
+    doc.path(d, fill="none", stroke="#3a2200", stroke_width=2.4, stroke_linejoin="round")
+    doc.path(d, fill=doc.linear([(0, "#fffbe6"), (0.5, "#ffe08a"), (1, "#e0a530")],
+                                0, base - 19, 0, base + 5))
+    for sgn in (-1, 1):
+        # chevrons point at the words from both sides
+        x = 322.5 + sgn * ((box[2] - box[0]) / 2 + 20)
+        for k in (0, 1):
+            xx = x + sgn * k * 7
+            p = -sgn
+            doc.path(poly_d([(xx - 3.5 * p, base - 14), (xx + 3.5 * p, base - 7.5),
+                             (xx - 3.5 * p, base - 1)], close=False),
+                     fill="none", stroke="#e9a92c", stroke_width=2.0, stroke_linejoin="round",
+                     stroke_linecap="round", stroke_opacity=1.0 if k == 0 else 0.5)
+    return doc
+
+
+def make_header():
+    doc = Doc("header.svg", 400, 60, background="#000000")
+    box = gold_line(doc, F["title"], "VELMORA", 25, 200, 29, tracking=3, depth=1.3, edge=1.3,
+                    bevel=0.6)
+    gold_line(doc, F["title"], "ZORBEX RADARE", 9.5, 200, 44.5, tracking=3.2, depth=0.6,
+              edge=0.9, bevel=0)
+    half = (box[2] - box[0]) / 2
+    ornament_rule(doc, 200 - half - 112, 200 - half - 14, 19, toward=1, w=0.9)
+    ornament_rule(doc, 200 + half + 14, 200 + half + 112, 19, toward=-1, w=0.9)
+    glint(doc, box[0] + 6, 29 - 23, 5, color="#fffbe6", opacity=0.9)
+    return doc
+
+
+# ---------------------------------------------------------------------------
+# Ships
+
+def ship_picture(name, fn, scale=0.93, dx=75.0, dy=56.0, seed=1):
+    doc = Doc(f"{name}.svg", 150, 112, background="#000000")
+    starfield(doc, seed, 14, (2, 2, 148, 110), max_r=0.7, bright=0.55)
+    with doc.group(transform=f"translate({n(dx)},{n(dy)}) scale({scale})"):
+        fn(doc)
+    return doc
+
+
+def ship_icon(name, fn, scale, dx=16.0, dy=16.0):
+    """Small ship for a purchase button: tilted, foreshortened, dark-rimmed."""
+    doc = Doc(f"icon_{name}.svg", 32, 32)
+    with doc.group(transform=f"translate({n(dx)},{n(dy)}) rotate(-32) scale({scale},{n(scale * 0.78)})"):
+        fn(doc, detail=0.3, halo=2.2 / scale)
+    return doc
+
+
+# ---------------------------------------------------------------------------
+# Ship equipment (50 x 50)
+
+def make_phaser():
+    doc = Doc("phaser.svg", 50, 50, background="#000000")
+    x1, y1, x2, y2 = -2, 31, 52, 19
+    beam(doc, x1, y1, x2, y2, core="#fff2d0", glow=P["orange"], widths=(8, 4.5, 2.2, 0.9),
+         opacities=(0.1, 0.28, 0.85, 1.0), cap="butt")
+    # emitter flare entering the square and a hit at the far edge
+    doc.circle(3, 30, 5, fill=doc.radial([(0, "#fff6e0"), (0.3, "#ffb347", 0.8),
+                                          (1, P["orange"], 0)], 3, 30, 5))
+    for x, y, r in ((44, 20.6, 3.2), (49, 19.5, 5)):
+        doc.circle(x, y, r, fill=doc.radial([(0, "#ffffff", 0.9), (0.4, "#ffc870", 0.6),
+                                             (1, P["orange"], 0)], x, y, r))
+    rnd = random.Random(3)
+    for _ in range(7):
+        a = rnd.uniform(-2.6, 2.6)
+        r = rnd.uniform(3, 7)
+        doc.line(46, 20, 46 - r * math.cos(a) * 0.6, 20 + r * math.sin(a), stroke="#ffd27a",
+                 stroke_width=0.5, stroke_opacity=0.8, stroke_linecap="round")
+    return doc
+
+
+def make_paprsek():
+    doc = Doc("paprsek.svg", 50, 50, background="#000000")
+    # three parallel tractor beams with pulse rings travelling down them
+    for off in (-11, 0, 11):
+        x1, y1, x2, y2 = -4 + off, -4 - off, 54 + off, 54 - off
+        beam(doc, x1, y1, x2, y2, core=P["green_hi"], glow=P["green"],
+             widths=(7, 3.6, 1.8, 0.7), opacities=(0.12, 0.3, 0.9, 1.0), cap="butt")
+    # motes of light caught in the beams
+    rnd = random.Random(8)
+    for _ in range(16):
+        off = rnd.choice((-11, 0, 11))
+        t = rnd.uniform(0.0, 1.0)
+        x = -4 + off + 58 * t + rnd.uniform(-1.2, 1.2)
+        y = -4 - off + 58 * t + rnd.uniform(-1.2, 1.2)
+        doc.circle(x, y, rnd.uniform(0.5, 1.1), fill="#f0fff0", fill_opacity=rnd.uniform(0.5, 1))
+    glint(doc, 25, 25, 7, color="#eaffea", opacity=0.9)
+    return doc
+
+
+def make_torpedo():
+    doc = Doc("torpedo.svg", 50, 50, background="#000000")
+    cx, cy = 25, 25
+    doc.circle(cx, cy, 24, fill=doc.radial([(0, "#ff5a2a", 0.55), (0.35, "#d0201a", 0.3),
+                                            (1, "#600000", 0)], cx, cy, 24))
+    # spikes of light
+    for a, r, w in ((0, 23, 1.6), (90, 23, 1.6), (45, 15, 1.1), (135, 15, 1.1), (22, 11, 0.7),
+                    (112, 11, 0.7), (67, 11, 0.7), (157, 11, 0.7)):
+        ca, sa = math.cos(math.radians(a)), math.sin(math.radians(a))
+        pts = [(cx + ca * r, cy + sa * r), (cx - sa * w, cy + ca * w), (cx - ca * r, cy - sa * r),
+               (cx + sa * w, cy - ca * w)]
+        doc.path(poly_d(pts), fill=doc.radial([(0, "#ffe0c0"), (0.4, "#ff6a3a", 0.7),
+                                               (1, "#ff2a10", 0)], cx, cy, r))
+    doc.circle(cx, cy, 11, fill=doc.radial([(0, "#ffffff"), (0.3, "#ffe6a0"), (0.6, "#ff7a30", 0.9),
+                                            (1, "#e0201a", 0)], cx, cy, 11))
+    doc.circle(cx, cy, 4.2, fill=doc.radial([(0, "#ffffff"), (1, "#fff0d0", 0.6)], cx, cy, 4.2))
+    return doc
+
+
+def make_skrys():
+    doc = Doc("skrys.svg", 50, 50)
+    doc.rect(0, 0, 50, 50, fill=doc.linear([(0, "#a7afb8"), (0.45, "#7d858f"), (1, "#50565e")],
+                                           0, 0, 50, 50))
+    # brushed streaks
+    rnd = random.Random(11)
+    for _ in range(26):
+        y = rnd.uniform(0, 50)
+        doc.line(0, y, 50, y + rnd.uniform(-2, 2), stroke="#ffffff" if rnd.random() < 0.5 else "#000000",
+                 stroke_width=0.4, stroke_opacity=0.06)
+    # raised treads in the classic alternating diamond-plate lay
+    step = 8.0
+    for j in range(-1, 8):
+        for i in range(-1, 8):
+            x = i * step + (step / 2 if j % 2 else 0)
+            y = j * step + 2
+            ang = 45 if (i + j) % 2 == 0 else -45
+            with doc.group(transform=f"translate({n(x)},{n(y)}) rotate({ang})"):
+                doc.rect(-3.4, -0.6, 7.2, 2.2, rx=1.1, fill="#2a2e34", fill_opacity=0.55)
+                doc.rect(-3.6, -1.1, 7.2, 2.2, rx=1.1, fill=doc.linear(
+                    [(0, "#eef2f6"), (0.5, "#a9b1ba"), (1, "#5d646e")], 0, -1.1, 0, 1.1))
+    # a frame of rivets tells it is a hatch, not a floor
+    doc.rect(0.75, 0.75, 48.5, 48.5, fill="none", stroke="#2a2e34", stroke_width=1.5)
+    doc.rect(1.8, 1.8, 46.4, 46.4, fill="none", stroke="#d8dee5", stroke_width=0.6,
+             stroke_opacity=0.6)
+    for x, y in ((4.5, 4.5), (45.5, 4.5), (4.5, 45.5), (45.5, 45.5)):
+        doc.circle(x + 0.4, y + 0.5, 1.8, fill="#1e2126", fill_opacity=0.7)
+        doc.circle(x, y, 1.8, fill=doc.radial([(0, "#ffffff"), (0.5, "#aeb6bf"), (1, "#4b525c")],
+                                              x, y, 1.8, x - 0.6, y - 0.7))
+    return doc
+
+
+# ---------------------------------------------------------------------------
+# Station pictures (80 x 70)
+
+def make_base():
+    doc = Doc("base.svg", 80, 70, background="#000000")
+    starfield(doc, 5, 10, (1, 1, 79, 69), max_r=0.6, bright=0.5)
+    ships.station(doc, 40, 37, arms=3, reach=34, sweep=75, phase=20, tilt=0.5, pod=0.85,
+                  panel=5)
+    return doc
+
+
+def make_base_enlarged():
+    doc = Doc("base_enlarged.svg", 80, 70, background="#000000")
+    starfield(doc, 6, 10, (1, 1, 79, 69), max_r=0.6, bright=0.5)
+    ships.station(doc, 40, 35, arms=6, reach=29.5, sweep=40, phase=20, tilt=1.0, pod=0.8,
+                  panel=4.2)
+    return doc
+
+
+# ---------------------------------------------------------------------------
+# Base improvements (25 x 25)
+
+def make_bar():
+    doc = Doc("bar.svg", 25, 25, background="#000000")
+    c = 12.5
+    # sunburst badge
+    rays = []
+    for k in range(16):
+        a = math.radians(k * 22.5)
+        r = 12.2 if k % 2 == 0 else 9.8
+        rays.append((c + r * math.cos(a), c + r * math.sin(a)))
+        a2 = math.radians(k * 22.5 + 11.25)
+        rays.append((c + 8.6 * math.cos(a2), c + 8.6 * math.sin(a2)))
+    doc.path(poly_d(rays), fill=doc.radial([(0, "#fff3a0"), (0.6, "#ffb21a"), (1, "#e2560a")],
+                                           c, c, 12.2), stroke="#7a2a04", stroke_width=0.5,
+             stroke_linejoin="round")
+    doc.circle(c, c, 8.2, fill=doc.radial([(0, "#fffbd0"), (0.55, "#ffd23a"), (1, "#ff8a10")],
+                                          c, c, 8.2, c - 2.5, c - 3), stroke="#a0400a",
+               stroke_width=0.7)
+    # cocktail glass with a cherry
+    glass = poly_d([(7.4, 7.6), (17.6, 7.6), (13.2, 13.2), (13.2, 17.2), (15.6, 18.4), (9.4, 18.4),
+                    (11.8, 17.2), (11.8, 13.2)])
+    doc.path(glass, fill="#7a1a0a", stroke="#4a0e04", stroke_width=0.4, stroke_linejoin="round")
+    doc.path(poly_d([(8.8, 8.8), (16.2, 8.8), (12.5, 12.4)]), fill="#ff5a1a")
+    doc.line(9.2, 8.6, 12, 11.6, stroke="#ffd9a0", stroke_width=0.6, stroke_opacity=0.8)
+    doc.line(15.5, 4.5, 12.8, 11, stroke="#4a0e04", stroke_width=0.6)
+    doc.circle(15.8, 5.8, 1.6, fill=doc.radial([(0, "#ffb0a0"), (1, "#c0100a")], 15.3, 5.3, 1.8))
+    return doc
+
+
+def make_trh():
+    doc = Doc("trh.svg", 25, 25, background="#000000")
+    hexa = [(12.5 + 11.6 * math.cos(math.radians(a)), 12.5 + 11.6 * math.sin(math.radians(a)))
+            for a in range(-90, 270, 60)]
+    doc.path(poly_d(hexa), fill=doc.linear([(0, "#c0282a"), (0.5, "#7a0c10"), (1, "#3a0406")],
+                                           0, 1, 0, 24), stroke="#1e0203", stroke_width=0.8,
+             stroke_linejoin="round")
+    inner = [(12.5 + 9.3 * math.cos(math.radians(a)), 12.5 + 9.3 * math.sin(math.radians(a)))
+             for a in range(-90, 270, 60)]
+    doc.path(poly_d(inner), fill=doc.radial([(0, "#6a0a0e"), (1, "#3a0406")], 12.5, 10, 10),
+             stroke="#d0454a", stroke_width=0.5, stroke_opacity=0.8)
+    # two opposed arrows: goods out, goods in
+    arrow_r = poly_d([(6.2, 9.6), (14.4, 9.6), (14.4, 7.2), (18.8, 10.6), (14.4, 14.0),
+                      (14.4, 11.6), (6.2, 11.6)])
+    arrow_l = poly_d([(18.8, 15.4), (10.6, 15.4), (10.6, 13.0), (6.2, 16.4), (10.6, 19.8),
+                      (10.6, 17.4), (18.8, 17.4)])
+    with doc.group(transform="translate(12.5,13.5) scale(1.14) translate(-12.5,-13.5)"):
+        for d, y0 in ((arrow_r, 7.2), (arrow_l, 13.0)):
+            doc.path(d, fill="#1a0102", transform="translate(0.4,0.5)")
+            doc.path(d, fill=doc.linear([(0, "#ffe0d0"), (0.45, "#ff6a5a"), (1, "#d0282a")],
+                                        0, y0, 0, y0 + 6.8), stroke="#2a0204", stroke_width=0.35,
+                     stroke_linejoin="round")
+    return doc
+
+
+def make_garvon():
+    doc = Doc("garvon.svg", 25, 25, background="#000000")
+    hair_back = smooth_d([(12.5, 1.2), (19.5, 3.2), (21.6, 10), (22.6, 19), (24, 25), (1, 25),
+                          (2.4, 19), (3.4, 10), (5.5, 3.2)], close=True, tension=0.45)
+    doc.path(hair_back, fill=doc.linear([(0, "#5a3a22"), (0.5, "#2e1c10"), (1, "#140b05")],
+                                        0, 1, 0, 25))
+    # shoulders in armour
+    doc.path("M3,25 C4,21 8,20 12.5,20 C17,20 21,21 22,25Z",
+             fill=doc.linear([(0, "#a8b0ba"), (1, "#3a4048")], 0, 20, 0, 25), stroke="#15181c",
+             stroke_width=0.4)
+    doc.rect(10.5, 17, 4, 4, fill="#8a5a3a")
+    face = smooth_d([(12.5, 4.2), (17.4, 6.4), (18.2, 11.5), (16.6, 16.4), (12.5, 19.4),
+                     (8.4, 16.4), (6.8, 11.5), (7.6, 6.4)], close=True, tension=0.5)
+    doc.path(face, fill=doc.radial([(0, "#e8b48a"), (0.6, "#c4865a"), (1, "#7a4a2a")],
+                                   11.5, 10.5, 9, 10.5, 9), stroke="#3a2010", stroke_width=0.45)
+    # ridged brow, the clan's mark
+    doc.path("M8,8.4 C10,6.6 15,6.6 17,8.4 L16.6,9.4 C14.6,8.4 10.4,8.4 8.4,9.4Z", fill="#8a5232")
+    for x in (10.2, 12.5, 14.8):
+        doc.line(x, 5.6, x, 7.6, stroke="#7a4628", stroke_width=0.6)
+    # fierce eyes, brows, nose, mouth, war paint
+    doc.path("M8.6,9.8 L11.4,10.6", stroke="#1a0c04", stroke_width=0.9, fill="none",
+             stroke_linecap="round")
+    doc.path("M16.4,9.8 L13.6,10.6", stroke="#1a0c04", stroke_width=0.9, fill="none",
+             stroke_linecap="round")
+    for x in (10, 15):
+        doc.ellipse(x, 11.5, 1.1, 0.6, fill="#fff4e0")
+        doc.circle(x + (0.3 if x < 12 else -0.3), 11.5, 0.45, fill="#2a1206")
+    doc.path("M12.5,11.4 L11.6,14.6 L13.4,14.6Z", fill="#9a5c34")
+    # a short braided beard
+    doc.path("M8.2,14.2 C8.6,17.8 10.4,20.6 12.5,21.4 C14.6,20.6 16.4,17.8 16.8,14.2 "
+             "C15.8,15.8 14.4,16.9 12.5,16.9 C10.6,16.9 9.2,15.8 8.2,14.2Z",
+             fill=doc.linear([(0, "#4a2e1a"), (1, "#1e1208")], 0, 14, 0, 21.4))
+    doc.line(12.5, 17.4, 12.5, 20.6, stroke="#7a5030", stroke_width=0.45)
+    doc.path("M10.6,16.2 C11.8,15.6 13.2,15.6 14.4,16.2", stroke="#4a1c0c", stroke_width=0.6,
+             fill="none", stroke_linecap="round")
+    for sx in (-1, 1):
+        doc.path(poly_d([(12.5 + sx * 3.2, 13.2), (12.5 + sx * 5.4, 12.6), (12.5 + sx * 5.2, 13.5),
+                         (12.5 + sx * 3.4, 14.0)]), fill="#c0181a")
+    # long hair falling in front of the shoulders
+    for sx in (-1, 1):
+        lock = smooth_d([(12.5 + sx * 5.6, 3.4), (12.5 + sx * 7.2, 8), (12.5 + sx * 6.4, 14),
+                         (12.5 + sx * 6.8, 20), (12.5 + sx * 8.6, 25), (12.5 + sx * 5.4, 25),
+                         (12.5 + sx * 4.6, 20), (12.5 + sx * 5.0, 14), (12.5 + sx * 5.2, 8),
+                         (12.5 + sx * 3.0, 4.2)], close=True, tension=0.5)
+        doc.path(lock, fill=doc.linear([(0, "#6a4428"), (1, "#1e1208")], 12.5 + sx * 4,
+                                       0, 12.5 + sx * 8, 0))
+        doc.path(smooth_d([(12.5 + sx * 6.2, 6), (12.5 + sx * 5.8, 13), (12.5 + sx * 6.2, 20)],
+                          close=False), fill="none", stroke="#a07048", stroke_width=0.45,
+                 stroke_opacity=0.8)
+    doc.path("M6.5,4.2 C9,1.8 16,1.8 18.5,4.2 C16,3.4 9,3.4 6.5,4.2Z", fill="#8a6040",
+             fill_opacity=0.8)
+    return doc
+
+
+def make_stit():
+    doc = Doc("stit.svg", 25, 25)
+    doc.rect(0, 0, 25, 25, fill=doc.linear([(0, "#3a7ad8"), (0.5, "#1f4fa8"), (1, "#0c2466")],
+                                           0, 0, 25, 25))
+    rnd = random.Random(42)
+    blues = ["#0a1e5a", "#163c8c", "#2a62c2", "#4a8ae8", "#7ab4ff", "#a8d4ff"]
+    for _ in range(70):
+        x, y = rnd.uniform(-2, 27), rnd.uniform(-2, 27)
+        r = rnd.uniform(0.8, 3.6)
+        c = rnd.choice(blues)
+        doc.ellipse(x, y, r, r * rnd.uniform(0.6, 1.0), fill=c,
+                    fill_opacity=rnd.uniform(0.25, 0.6))
+    # faint energy cells of the shield grid
+    hx = []
+    for j in range(5):
+        for i in range(4):
+            cx = i * 7.6 + (3.8 if j % 2 else 0)
+            cy = j * 6.5
+            h = [(cx + 4.3 * math.cos(math.radians(a)), cy + 4.3 * math.sin(math.radians(a)))
+                 for a in range(30, 390, 60)]
+            hx.append(poly_d(h))
+    doc.path(" ".join(hx), fill="none", stroke="#bfe2ff", stroke_width=0.45, stroke_opacity=0.35)
+    doc.ellipse(8, 7, 7, 5, fill=doc.radial([(0, "#ffffff", 0.45), (1, "#ffffff", 0)], 8, 7, 7))
+    doc.rect(0.4, 0.4, 24.2, 24.2, fill="none", stroke="#061440", stroke_width=0.8)
+    return doc
+
+
+def make_federace():
+    doc = Doc("federace.svg", 24, 25, background="#000000")
+    shield = smooth_d([(12, 0.8), (18.5, 2.6), (22.6, 2.8), (22.2, 11), (19.4, 18.4), (12, 24.2),
+                       (4.6, 18.4), (1.8, 11), (1.4, 2.8), (5.5, 2.6)], close=True, tension=0.25)
+    doc.path(shield, fill=doc.linear([(0, "#fff3c4"), (0.35, "#f2b83a"), (0.6, "#b77818"),
+                                      (1, "#6a3f08")], 0, 0, 24, 25),
+             stroke=P["gold_edge"], stroke_width=0.7)
+    inner = smooth_d([(12, 3.2), (17.6, 4.6), (20.2, 4.8), (19.9, 11), (17.6, 17), (12, 21.6),
+                      (6.4, 17), (4.1, 11), (3.8, 4.8), (6.4, 4.6)], close=True, tension=0.25)
+    doc.path(inner, fill=doc.linear([(0, "#ffffff"), (0.3, "#d8dee6"), (0.6, "#9aa4b0"),
+                                     (1, "#5a6470")], 4, 3, 20, 21),
+             stroke="#3a4048", stroke_width=0.45)
+    # gold star on a silver orbit
+    doc.path(ellipse_d(12, 12, 6.6, 2.4), fill="none", stroke="#4a525c", stroke_width=1.2,
+             transform="rotate(-20 12 12)")
+    doc.path(ellipse_d(12, 12, 6.6, 2.4), fill="none", stroke="#f4f7fa", stroke_width=0.6,
+             transform="rotate(-20 12 12)")
+    star = []
+    for k in range(10):
+        a = math.radians(-90 + k * 36)
+        r = 5.0 if k % 2 == 0 else 2.1
+        star.append((12 + r * math.cos(a), 11.6 + r * math.sin(a)))
+    doc.path(poly_d(star), fill=doc.linear([(0, "#fffbe6"), (0.5, "#f2b83a"), (1, "#8a5510")],
+                                           0, 6.6, 0, 16), stroke=P["gold_edge"],
+             stroke_width=0.45, stroke_linejoin="round")
+    doc.path("M3.2,4.2 C6,3.8 8.5,2.8 12,1.9", fill="none", stroke="#ffffff", stroke_width=0.6,
+             stroke_opacity=0.8, stroke_linecap="round")
+    return doc
+
+
+def make_zbran():
+    doc = Doc("zbran.svg", 25, 25, background="#000000")
+    # the turret at the lower left fires up to the right
+    beam(doc, 7, 18, 27, -2, core="#fff3d6", glow=P["orange"], widths=(6, 3.4, 1.8, 0.8),
+         opacities=(0.14, 0.32, 0.9, 1.0), cap="butt")
+    doc.circle(9, 16, 4.2, fill=doc.radial([(0, "#ffffff"), (0.35, "#ffc870", 0.85),
+                                            (1, P["orange"], 0)], 9, 16, 4.2))
+    doc.path("M0.8,25 L0.8,21.5 C0.8,17.6 3.6,15.6 6.2,15.6 C8.8,15.6 11.6,17.6 11.6,21.5 L11.6,25Z",
+             fill=doc.radial([(0, "#eef2f6"), (0.6, "#8a929c"), (1, "#3a3f47")], 4.6, 18, 8),
+             stroke="#0d0f12", stroke_width=0.6)
+    doc.path("M5.4,18.4 L8.6,15.2 L10.2,16.8 L7,20Z", fill="#4b525c", stroke="#0d0f12",
+             stroke_width=0.4)
+    doc.line(1.6, 22.4, 10.8, 22.4, stroke="#2b3038", stroke_width=0.6)
+    return doc
+
+
+def make_vykricnik():
+    doc = Doc("vykricnik.svg", 10, 30, background="#000000")
+    bar = "M2.6,2.6 C2.6,1.3 3.7,0.8 5,0.8 C6.3,0.8 7.4,1.3 7.4,2.6 L6.2,19.4 C6.1,20.3 5.6,20.7 5,20.7 C4.4,20.7 3.9,20.3 3.8,19.4Z"
+    red = doc.linear([(0, "#ff8a7a"), (0.35, "#ff2a1a"), (1, "#a00808")], 2.6, 0, 7.4, 0)
+    doc.path(bar, fill=red, stroke="#3a0202", stroke_width=0.6)
+    doc.circle(5, 25.6, 2.5, fill=doc.radial([(0, "#ffb0a0"), (0.45, "#ff2a1a"), (1, "#a00808")],
+                                              5, 25.6, 2.5, 4.2, 24.8),
+               stroke="#3a0202", stroke_width=0.6)
+    doc.line(4.1, 2.4, 4.6, 15, stroke="#ffd0c8", stroke_width=0.7, stroke_opacity=0.7,
+             stroke_linecap="round")
+    return doc
+
+
+# ---------------------------------------------------------------------------
+# About window
+
+def make_about():
+    doc = Doc("about.svg", 130, 67, background="#000000")
+    with doc.group(transform="translate(59,36) scale(0.5)"):
+        ships.emblem_outline(doc, "#b4e61e", lw=2.4)
+    return doc
+
+
+def make_about_title():
+    doc = Doc("about_title.svg", 294, 26)
+    font = F["display"]
+    cap = 19.0
+    text = "VELMORA - ZORBEX RADARE"
+    width = font.advance(text, cap / font.cap, 2.0)
+    d, box = font.outline(text, cap / font.cap, 147, 22.0, tracking=2.0, anchor="middle",
+                          sx=min(1.0, 286 / width))
+    # marquee lettering: a yellow outer contour, a dark gap, the yellow letter
+    doc.path(d, fill="#6a5200", stroke="#6a5200", stroke_width=3.4, stroke_linejoin="round",
+             transform="translate(0.8,0.8)")
+    doc.path(d, fill="none", stroke="#ffff00", stroke_width=3.4, stroke_linejoin="round")
+    doc.path(d, fill="none", stroke="#1a1400", stroke_width=1.7, stroke_linejoin="round")
+    doc.path(d, fill="#ffff00")
+    doc.path(d, fill=doc.linear([(0, "#ffffff", 0.55), (0.45, "#ffffff", 0), (1, "#ffffff", 0)],
+                                0, 22.0 - cap, 0, 22.0))
+    return doc
+
+
+# ---------------------------------------------------------------------------
+# Application icon
+
+def make_app_icon():
+    doc = Doc("app_icon.svg", 256, 256)
+    c = 128
+    doc.circle(c, c + 3, 118, fill="#000000", fill_opacity=0.35)
+    doc.circle(c, c, 118, fill=doc.linear([(0, "#fff3c4"), (0.3, "#f2b83a"), (0.55, "#8a5510"),
+                                           (0.75, "#e9a92c"), (1, "#6a3f08")], 20, 10, 236, 246),
+               stroke=P["gold_edge"], stroke_width=3)
+    doc.circle(c, c, 104, fill=doc.radial([(0, "#1c2a5a"), (0.7, "#0a1030"), (1, "#04060f")],
+                                          c, c - 20, 110), stroke=P["gold_edge"], stroke_width=3)
+    rnd = random.Random(9)
+    for _ in range(40):
+        a = rnd.uniform(0, 2 * math.pi)
+        r = 100 * math.sqrt(rnd.random())
+        doc.circle(c + r * math.cos(a), c + r * math.sin(a), rnd.choice([0.8, 1.1, 1.5]),
+                   fill="#ffffff", fill_opacity=rnd.uniform(0.3, 0.8))
+    doc.path(f"M{c - 96},{c - 30} A102,102 0 0,1 {c + 30},{c - 96}", fill="none",
+             stroke="#fffbe6", stroke_width=3, stroke_opacity=0.7, stroke_linecap="round")
+    with doc.group(transform=f"translate({c},{c + 4}) rotate(-18) scale(0.96) translate(-16,-3.5)"):
+        ships.emblem_gold(doc, lw=3.0, detail=0.3, glow=True)
+    return doc
+
+
+# ---------------------------------------------------------------------------
+
+def build():
+    global F
+    F = load_fonts()
+    return [
+        make_start(),
+        make_header(),
+        ship_picture("corvane", ships.corvane, scale=0.9, dx=72, seed=3),
+        ship_picture("brisel", ships.brisel, scale=1.0, dx=79, seed=4),
+        ship_picture("nomaro", ships.nomaro, scale=1.0, dx=77, seed=5),
+        ship_picture("talvessa", ships.talvessa, scale=0.93, dx=78, seed=6),
+        make_phaser(),
+        make_paprsek(),
+        make_torpedo(),
+        make_skrys(),
+        make_base(),
+        make_base_enlarged(),
+        make_bar(),
+        make_trh(),
+        make_garvon(),
+        make_stit(),
+        make_federace(),
+        make_zbran(),
+        make_vykricnik(),
+        make_about(),
+        make_about_title(),
+        ship_icon("brisel", ships.brisel, 0.31),
+        ship_icon("nomaro", ships.nomaro, 0.212, dx=16.6),
+        ship_icon("talvessa", ships.talvessa, 0.198, dx=17.4, dy=15.4),
+        make_app_icon(),
+    ]
+
+
+def write_qrc(folder, names):
+    lines = ['<!DOCTYPE RCC>', '<RCC version="1.0">', '    <qresource prefix="/art">']
+    lines += [f'        <file alias="{nm}">{nm}</file>' for nm in names]
+    lines += ['    </qresource>', '</RCC>', '']
+    with open(os.path.join(folder, "art.qrc"), "w", encoding="utf-8") as fh:
+        fh.write("\n".join(lines))
+
+
+def main():
+    out = sys.argv[1] if len(sys.argv) > 1 else ASSETS
+    os.makedirs(out, exist_ok=True)
+    docs = build()
+    for doc in docs:
+        doc.write(out)
+    write_qrc(out, [d.name for d in docs])
+    print(f"wrote {len(docs)} pictures and art.qrc to {out}")
+
+
+if __name__ == "__main__":
+    main()

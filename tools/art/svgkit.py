@@ -1,0 +1,413 @@
+"""Small toolkit for writing the game's SVG pictures.
+
+Everything here targets what Qt's QSvgRenderer draws faithfully (SVG Tiny 1.2):
+plain paths and shapes, linear and radial gradients, opacity and transforms.
+No filters, masks, clip paths, CSS or <text>: glows are stacked translucent
+shapes, lettering is converted to outlines.
+"""
+
+import os
+import random
+
+from fontTools.pens.basePen import BasePen
+from fontTools.pens.boundsPen import BoundsPen
+from fontTools.pens.transformPen import TransformPen
+from fontTools.ttLib import TTFont
+
+
+def n(v):
+    """Compact number: two decimals are far below what a pixel can show."""
+    s = f"{v:.2f}".rstrip("0").rstrip(".")
+    return "0" if s in ("-0", "") else s
+
+
+def pts(points):
+    return " ".join(f"{n(x)},{n(y)}" for x, y in points)
+
+
+def poly_d(points, close=True):
+    d = "M" + " L".join(f"{n(x)},{n(y)}" for x, y in points)
+    return d + ("Z" if close else "")
+
+
+def ellipse_d(cx, cy, rx, ry):
+    return (f"M{n(cx - rx)},{n(cy)} A{n(rx)},{n(ry)} 0 1,0 {n(cx + rx)},{n(cy)} "
+            f"A{n(rx)},{n(ry)} 0 1,0 {n(cx - rx)},{n(cy)}Z")
+
+
+def smooth_d(points, close=True, tension=0.5):
+    """Catmull-Rom spline through the points, as cubic Beziers."""
+    p = list(points)
+    m = len(p)
+    if m < 3:
+        return poly_d(p, close)
+    out = [f"M{n(p[0][0])},{n(p[0][1])}"]
+    rng = range(m) if close else range(m - 1)
+    for i in rng:
+        p0 = p[(i - 1) % m] if (close or i > 0) else p[i]
+        p1 = p[i]
+        p2 = p[(i + 1) % m]
+        p3 = p[(i + 2) % m] if (close or i + 2 < m) else p2
+        k = tension / 3.0
+        c1 = (p1[0] + (p2[0] - p0[0]) * k, p1[1] + (p2[1] - p0[1]) * k)
+        c2 = (p2[0] - (p3[0] - p1[0]) * k, p2[1] - (p3[1] - p1[1]) * k)
+        out.append(f"C{n(c1[0])},{n(c1[1])} {n(c2[0])},{n(c2[1])} {n(p2[0])},{n(p2[1])}")
+    return " ".join(out) + ("Z" if close else "")
+
+
+def attrs(**kw):
+    parts = []
+    for k, v in kw.items():
+        if v is None:
+            continue
+        k = k.rstrip("_").replace("_", "-")
+        if isinstance(v, float):
+            v = n(v)
+        parts.append(f'{k}="{v}"')
+    return " ".join(parts)
+
+
+class Doc:
+    """One SVG picture: defs, body and an id counter for its gradients."""
+
+    def __init__(self, name, w, h, background=None):
+        self.name = name
+        self.w, self.h = w, h
+        self.defs = []
+        self.body = []
+        self._ids = 0
+        self._paint = {}
+        self._prefix = os.path.splitext(name)[0].replace("_", "")
+        if background:
+            self.rect(0, 0, w, h, fill=background)
+
+    def uid(self, kind):
+        self._ids += 1
+        return f"{self._prefix}{kind}{self._ids}"
+
+    # -- paint servers -------------------------------------------------
+    def _stops(self, stops):
+        out = []
+        for st in stops:
+            off, col = st[0], st[1]
+            op = st[2] if len(st) > 2 else None
+            a = f'<stop offset="{n(off)}" stop-color="{col}"'
+            if op is not None and op < 1:
+                a += f' stop-opacity="{n(op)}"'
+            out.append(a + "/>")
+        return "".join(out)
+
+    def _server(self, kind, geometry, stops):
+        """Identical gradients are written once and shared."""
+        body = geometry + ">" + self._stops(stops)
+        key = (kind, body)
+        if key not in self._paint:
+            gid = self.uid("g" if kind == "linearGradient" else "r")
+            self.defs.append(f'<{kind} id="{gid}" {body}</{kind}>')
+            self._paint[key] = f"url(#{gid})"
+        return self._paint[key]
+
+    def linear(self, stops, x1, y1, x2, y2, user=True):
+        units = "userSpaceOnUse" if user else "objectBoundingBox"
+        return self._server("linearGradient",
+                            f'gradientUnits="{units}" x1="{n(x1)}" y1="{n(y1)}" '
+                            f'x2="{n(x2)}" y2="{n(y2)}"', stops)
+
+    def radial(self, stops, cx, cy, r, fx=None, fy=None, user=True):
+        units = "userSpaceOnUse" if user else "objectBoundingBox"
+        f = ""
+        if fx is not None:
+            f = f' fx="{n(fx)}" fy="{n(fy)}"'
+        return self._server("radialGradient",
+                            f'gradientUnits="{units}" cx="{n(cx)}" cy="{n(cy)}" r="{n(r)}"{f}',
+                            stops)
+
+    # -- elements --------------------------------------------------------
+    def add(self, text):
+        self.body.append(text)
+
+    def path(self, d, **kw):
+        self.body.append(f'<path d="{d}" {attrs(**kw)}/>')
+
+    def rect(self, x, y, w, h, **kw):
+        self.body.append(f'<rect x="{n(x)}" y="{n(y)}" width="{n(w)}" height="{n(h)}" {attrs(**kw)}/>')
+
+    def circle(self, cx, cy, r, **kw):
+        self.body.append(f'<circle cx="{n(cx)}" cy="{n(cy)}" r="{n(r)}" {attrs(**kw)}/>')
+
+    def ellipse(self, cx, cy, rx, ry, **kw):
+        self.body.append(f'<ellipse cx="{n(cx)}" cy="{n(cy)}" rx="{n(rx)}" ry="{n(ry)}" {attrs(**kw)}/>')
+
+    def line(self, x1, y1, x2, y2, **kw):
+        self.body.append(f'<line x1="{n(x1)}" y1="{n(y1)}" x2="{n(x2)}" y2="{n(y2)}" {attrs(**kw)}/>')
+
+    def polyline(self, points, **kw):
+        self.body.append(f'<polyline points="{pts(points)}" {attrs(**kw)}/>')
+
+    def group(self, transform=None, **kw):
+        """Context manager: everything added inside lands in one <g>."""
+        doc = self
+
+        class _G:
+            def __enter__(self_):
+                a = attrs(transform=transform, **kw)
+                doc.body.append(f"<g {a}>" if a else "<g>")
+                return doc
+
+            def __exit__(self_, *exc):
+                doc.body.append("</g>")
+                return False
+
+        return _G()
+
+    def svg(self):
+        head = (f'<svg xmlns="http://www.w3.org/2000/svg" version="1.2" baseProfile="tiny" '
+                f'width="{self.w}" height="{self.h}" viewBox="0 0 {self.w} {self.h}">')
+        defs = ("<defs>" + "".join(self.defs) + "</defs>") if self.defs else ""
+        return head + "\n" + defs + "\n" + "\n".join(self.body) + "\n</svg>\n"
+
+    def write(self, folder):
+        path = os.path.join(folder, self.name)
+        with open(path, "w", encoding="utf-8") as fh:
+            fh.write(self.svg())
+        return path
+
+
+# ---------------------------------------------------------------------------
+# Lettering: glyph outlines of a Debian font become SVG path data.
+
+class _DPen(BasePen):
+    """Collects glyph outlines as path data with compact numbers."""
+
+    def __init__(self, glyphset):
+        super().__init__(glyphset)
+        self.parts = []
+
+    def _moveTo(self, p):
+        self.parts.append(f"M{n(p[0])},{n(p[1])}")
+
+    def _lineTo(self, p):
+        self.parts.append(f"L{n(p[0])},{n(p[1])}")
+
+    def _curveToOne(self, a, b, c):
+        self.parts.append(f"C{n(a[0])},{n(a[1])} {n(b[0])},{n(b[1])} {n(c[0])},{n(c[1])}")
+
+    def _qCurveToOne(self, a, b):
+        self.parts.append(f"Q{n(a[0])},{n(a[1])} {n(b[0])},{n(b[1])}")
+
+    def _closePath(self):
+        self.parts.append("Z")
+
+    def d(self):
+        return "".join(self.parts)
+
+
+class Font:
+    def __init__(self, path):
+        self.path = path
+        self.tt = TTFont(path)
+        self.gs = self.tt.getGlyphSet()
+        self.cmap = self.tt.getBestCmap()
+        self.upm = self.tt["head"].unitsPerEm
+        os2 = self.tt["OS/2"]
+        cap = getattr(os2, "sCapHeight", 0) or 0
+        if not cap:
+            bp = BoundsPen(self.gs)
+            self.gs[self.cmap[ord("H")]].draw(bp)
+            cap = bp.bounds[3]
+        self.cap = cap / self.upm
+        self._kern = self._read_kerning()
+
+    def _read_kerning(self):
+        pairs = {}
+        classes = []
+        if "GPOS" in self.tt:
+            table = self.tt["GPOS"].table
+            idx = set()
+            for fr in table.FeatureList.FeatureRecord:
+                if fr.FeatureTag == "kern":
+                    idx.update(fr.Feature.LookupListIndex)
+            for i in sorted(idx):
+                lk = table.LookupList.Lookup[i]
+                for st in lk.SubTable:
+                    if lk.LookupType == 9:
+                        st = st.ExtSubTable
+                    if getattr(st, "LookupType", 2) != 2 and lk.LookupType != 9:
+                        continue
+                    if not hasattr(st, "Format"):
+                        continue
+                    cov = st.Coverage.glyphs
+                    if st.Format == 1:
+                        for g1, ps in zip(cov, st.PairSet):
+                            for rec in ps.PairValueRecord:
+                                v = rec.Value1
+                                adv = getattr(v, "XAdvance", 0) if v else 0
+                                if adv and (g1, rec.SecondGlyph) not in pairs:
+                                    pairs[(g1, rec.SecondGlyph)] = adv
+                    elif st.Format == 2:
+                        classes.append((set(cov), st.ClassDef1.classDefs, st.ClassDef2.classDefs,
+                                        st.Class1Record))
+        elif "kern" in self.tt:
+            for sub in self.tt["kern"].kernTables:
+                for k, v in sub.kernTable.items():
+                    pairs.setdefault(k, v)
+        self._classes = classes
+        return pairs
+
+    def kern(self, a, b):
+        if (a, b) in self._kern:
+            return self._kern[(a, b)]
+        for cov, c1, c2, recs in self._classes:
+            if a not in cov:
+                continue
+            r1 = recs[c1.get(a, 0)]
+            v = r1.Class2Record[c2.get(b, 0)].Value1
+            adv = getattr(v, "XAdvance", 0) if v else 0
+            if adv:
+                return adv
+        return 0
+
+    def glyph(self, ch):
+        g = self.cmap.get(ord(ch))
+        if g is None:
+            raise KeyError(f"{os.path.basename(self.path)} has no glyph for {ch!r}")
+        return g
+
+    def advance(self, text, size, tracking=0.0):
+        s = size / self.upm
+        x = 0.0
+        prev = None
+        for i, ch in enumerate(text):
+            g = self.glyph(ch)
+            if prev:
+                x += self.kern(prev, g) * s
+            x += self.gs[g].width * s
+            if i < len(text) - 1:
+                x += tracking
+            prev = g
+        return x
+
+    def outline(self, text, size, x, baseline, tracking=0.0, sx=1.0, anchor="start"):
+        """Path data of the text, baseline at `baseline`. sx squeezes horizontally.
+
+        Returns (d, (x0, y0, x1, y1)) with the ink bounds."""
+        width = self.advance(text, size, tracking) * sx
+        if anchor == "middle":
+            x -= width / 2
+        elif anchor == "end":
+            x -= width
+        s = size / self.upm
+        pen = _DPen(self.gs)
+        bounds = BoundsPen(self.gs)
+        prev = None
+        cx = x
+        for ch in text:
+            g = self.glyph(ch)
+            if prev:
+                cx += self.kern(prev, g) * s * sx
+            # font units grow upwards, SVG downwards
+            m = (s * sx, 0, 0, -s, cx, baseline)
+            self.gs[g].draw(TransformPen(pen, m))
+            self.gs[g].draw(TransformPen(bounds, m))
+            cx += self.gs[g].width * s * sx + tracking * sx
+            prev = g
+        return pen.d(), bounds.bounds
+
+
+# ---------------------------------------------------------------------------
+# Shared look.
+
+PALETTE = {
+    "black": "#000000",
+    # gold, from the glint to the deepest shadow of the relief
+    "gold_glint": "#fffbe6",
+    "gold_hi": "#ffe58a",
+    "gold": "#f2b83a",
+    "gold_mid": "#c98a1e",
+    "gold_dark": "#8a5510",
+    "gold_deep": "#4a2a06",
+    "gold_edge": "#241300",
+    # hull metal
+    "hull_hi": "#eef2f6",
+    "hull_light": "#c3cad3",
+    "hull": "#9aa3ae",
+    "hull_mid": "#737c88",
+    "hull_dark": "#4b525c",
+    "hull_deep": "#2b3038",
+    "hull_line": "#1a1d22",
+    # warship steel (darker, bluish)
+    "steel_hi": "#9aa4b0",
+    "steel": "#5f6873",
+    "steel_dark": "#3a414a",
+    "steel_deep": "#20252b",
+    # lights
+    "window": "#cfeeff",
+    "engine_blue": "#7fd4ff",
+    "engine_red": "#ff4a2e",
+    "red_dark": "#7a0a06",
+    "orange": "#ff8c1a",
+    "orange_hi": "#ffd27a",
+    "green": "#3dff5a",
+    "green_hi": "#d8ffd0",
+}
+
+GOLD_FACE = [(0, "#fffbe6"), (0.18, "#ffe58a"), (0.42, "#e9a92c"), (0.5, "#8a5510"),
+             (0.54, "#b77818"), (0.74, "#ffd35c"), (0.9, "#fff1b8"), (1, "#c98a1e")]
+GOLD_SIDE = [(0, "#6e420a"), (1, "#2e1903")]
+
+
+def gold_relief(doc, d, top, bottom, depth=3.0, edge=2.2, bevel=0.9, dx=0.55, dy=0.85,
+                face=None):
+    """Gold metallic relief of an outline: extruded edge, dark rim, lit bevel, banded face."""
+    side = doc.linear(GOLD_SIDE, 0, top, 0, bottom)
+    steps = max(1, int(round(depth / 0.75)))
+    for i in range(steps, 0, -1):
+        t = depth * i / steps
+        doc.path(d, fill=side if i > 1 else "#8a5510",
+                 transform=f"translate({n(t * dx)},{n(t * dy)})")
+    doc.path(d, fill="none", stroke=PALETTE["gold_edge"], stroke_width=edge,
+             stroke_linejoin="round")
+    if bevel:
+        doc.path(d, fill="none", stroke="#fff3c0", stroke_width=bevel, stroke_linejoin="round",
+                 stroke_opacity=0.85, transform=f"translate({n(-bevel * 0.5)},{n(-bevel * 0.6)})")
+    doc.path(d, fill=doc.linear(face or GOLD_FACE, 0, top, 0, bottom))
+
+
+def glint(doc, x, y, r, color="#ffffff", opacity=1.0, thin=0.12):
+    """Four-pointed sparkle made of two slim diamonds and a soft core."""
+    w = r * thin
+    doc.path(poly_d([(x - r, y), (x, y - w), (x + r, y), (x, y + w)]), fill=color,
+             fill_opacity=opacity)
+    doc.path(poly_d([(x, y - r), (x + w, y), (x, y + r), (x - w, y)]), fill=color,
+             fill_opacity=opacity)
+    doc.circle(x, y, r * 0.28,
+               fill=doc.radial([(0, color, opacity), (1, color, 0)], x, y, r * 0.28))
+
+
+def starfield(doc, seed, count, box, avoid=(), max_r=1.1, bright=0.8):
+    """Sparse stars; `avoid` is a list of (x0, y0, x1, y1) areas kept empty."""
+    rnd = random.Random(seed)
+    x0, y0, x1, y1 = box
+    placed = 0
+    tries = 0
+    tints = ["#ffffff", "#dfe8ff", "#fff1d6", "#cfdcff"]
+    while placed < count and tries < count * 50:
+        tries += 1
+        x = rnd.uniform(x0, x1)
+        y = rnd.uniform(y0, y1)
+        if any(a[0] <= x <= a[2] and a[1] <= y <= a[3] for a in avoid):
+            continue
+        r = rnd.choice([0.35, 0.45, 0.5, 0.6, 0.7, 0.8, max_r])
+        op = rnd.uniform(0.25, bright) * (0.6 + 0.4 * r / max_r)
+        doc.circle(x, y, r, fill=rnd.choice(tints), fill_opacity=op)
+        placed += 1
+
+
+def beam(doc, x1, y1, x2, y2, core, glow, widths=(9, 5, 2.4, 1.0), opacities=(0.12, 0.25, 0.7, 1.0),
+         cap="round"):
+    """A light beam: soft wide halo layers under a hot thin core."""
+    cols = [glow] * (len(widths) - 1) + [core]
+    for w, op, c in zip(widths, opacities, cols):
+        doc.line(x1, y1, x2, y2, stroke=c, stroke_width=w, stroke_opacity=op,
+                 stroke_linecap=cap)
+
