@@ -65,7 +65,10 @@ public:
         return pixmapAt(size / scale, scale, mode, state);
     }
 
-    QSize actualSize(const QSize& size, QIcon::Mode, QIcon::State) override { return size_.scaled(size, Qt::KeepAspectRatio); }
+    QSize actualSize(const QSize& size, QIcon::Mode, QIcon::State) override
+    {
+        return size_.scaled(size, Qt::KeepAspectRatio);
+    }
     QIconEngine* clone() const override { return new ArtIconEngine(name_, size_); }
     QString key() const override { return QStringLiteral("velmora-art"); }
 

@@ -43,7 +43,7 @@ QPushButton* makeButton(QWidget* parent, const char* name, QRect geometry, const
 }
 
 QLabel* makeLabel(QWidget* parent, const char* name, QPoint position, const QString& text,
-                  const QColor& colour = kWhite, const QFont& font = gameFont(11))
+    const QColor& colour = kWhite, const QFont& font = gameFont(11))
 {
     auto* label = new QLabel(text, parent);
     label->setObjectName(QLatin1String(name));
@@ -60,7 +60,7 @@ QLabel* makeLabel(QWidget* parent, const char* name, QPoint position, const QStr
 // A read-only figure; `framed` gives the sunken border, `editable` lets the
 // player type into it (the credits box, which nothing ever reads).
 QLineEdit* makeDisplay(QWidget* parent, const char* name, QRect geometry, bool framed, const QString& heading,
-                       const QString& text = {}, bool editable = false)
+    const QString& text = {}, bool editable = false)
 {
     auto* display = new QLineEdit(text, parent);
     display->setObjectName(QLatin1String(name));
@@ -71,12 +71,14 @@ QLineEdit* makeDisplay(QWidget* parent, const char* name, QRect geometry, bool f
     QPalette palette = display->palette();
     palette.setColor(QPalette::Base, kBlack);
     palette.setColor(QPalette::Text, kWhite);
+    // The border is drawn from the window colour; on black it would vanish.
+    palette.setColor(QPalette::Window, QColor(160, 160, 160));
     display->setPalette(palette);
     return display;
 }
 
 Picture* makePicture(QWidget* parent, const char* name, const char* art, QSize artSize, QRect geometry,
-                     const QString& description, bool shown)
+    const QString& description, bool shown)
 {
     auto* picture = new Picture(QLatin1String(art), artSize, parent);
     picture->setObjectName(QLatin1String(name));
@@ -147,10 +149,10 @@ void TForm1::buildHeader()
     auto* about = makeButton(p, "Button20", QRect(584, 8, 17, 17), QStringLiteral("?"));
     about->setAccessibleName(QStringLiteral("O programu"));
     connect(about, &QPushButton::clicked, this, &TForm1::Button20Click);
-    vykricnik_ = makePicture(p, "vykricnik", "vykricnik", QSize(10, 30), QRect(16, 16, 25, 41),
-                             QStringLiteral("Záznam o pašování"), false);
-    makeLabel(p, "Label14", QPoint(600, 568), QStringLiteral("V 1.0"), kWhite,
-              gameFont(13, false, QStringLiteral("Arial")));
+    vykricnik_ = makePicture(
+        p, "vykricnik", "vykricnik", QSize(10, 30), QRect(16, 16, 25, 41), QStringLiteral("Záznam o pašování"), false);
+    makeLabel(
+        p, "Label14", QPoint(600, 568), QStringLiteral("V 1.0"), kWhite, gameFont(13, false, QStringLiteral("Arial")));
 }
 
 void TForm1::buildLeftColumn()
@@ -163,14 +165,17 @@ void TForm1::buildLeftColumn()
         void (TForm1::*handler)();
     };
     const Trip trips[] = {
-        {"zeme2", 64, Place::Earth, &TForm1::zeme2Click},       {"tavren2", 96, Place::Tavren, &TForm1::tavren2Click},
-        {"Ostvar2", 128, Place::Ostvar, &TForm1::Ostvar2Click}, {"selmir2", 160, Place::Selmir, &TForm1::selmir2Click},
-        {"kordun2", 192, Place::Kordun, &TForm1::kordun2Click}, {"zak2", 232, Place::Base, &TForm1::zak2Click},
+        {"zeme2", 64, Place::Earth, &TForm1::zeme2Click},
+        {"tavren2", 96, Place::Tavren, &TForm1::tavren2Click},
+        {"Ostvar2", 128, Place::Ostvar, &TForm1::Ostvar2Click},
+        {"selmir2", 160, Place::Selmir, &TForm1::selmir2Click},
+        {"kordun2", 192, Place::Kordun, &TForm1::kordun2Click},
+        {"zak2", 232, Place::Base, &TForm1::zak2Click},
     };
     for (const Trip& trip : trips) {
         auto* button = makeButton(p, trip.name, QRect(8, trip.top, 121, 25),
-                                  QString::fromUtf8(placeCaption(trip.place).data(),
-                                                    static_cast<qsizetype>(placeCaption(trip.place).size())));
+            QString::fromUtf8(
+                placeCaption(trip.place).data(), static_cast<qsizetype>(placeCaption(trip.place).size())));
         connect(button, &QPushButton::clicked, this, trip.handler);
     }
 
@@ -185,8 +190,8 @@ void TForm1::buildLeftColumn()
     makeLabel(p, "Label13", QPoint(8, 400), QStringLiteral("Denní příjem"));
     prijemt_ = makeDisplay(p, "prijemt", QRect(8, 416, 121, 21), true, QStringLiteral("Denní příjem"));
     makeLabel(p, "Label5", QPoint(8, 464), QStringLiteral("Počet dní :"));
-    showdny_ = makeDisplay(p, "showdny", QRect(8, 488, 65, 21), false, QStringLiteral("Počet dní"),
-                           QStringLiteral("1"));
+    showdny_
+        = makeDisplay(p, "showdny", QRect(8, 488, 65, 21), false, QStringLiteral("Počet dní"), QStringLiteral("1"));
     lokalita_ = makeLabel(p, "lokalita", QPoint(96, 536), QStringLiteral("Země"), kOlive, gameFont(23, true));
     lokalita_->setAccessibleDescription(QStringLiteral("Současná poloha"));
 }
@@ -202,38 +207,36 @@ void TForm1::buildShipAndBase()
 
     const QRect shipPlace(152, 88, 153, 113);
     const QSize shipArt(150, 112);
-    ships_[static_cast<int>(Ship::Corvane)] =
-        makePicture(p, "Corvane", "corvane", shipArt, shipPlace, QStringLiteral("Loď Corvane"), true);
-    ships_[static_cast<int>(Ship::Brisel)] =
-        makePicture(p, "Brisel", "brisel", shipArt, shipPlace, QStringLiteral("Loď Brisel"), false);
-    ships_[static_cast<int>(Ship::Nomaro)] =
-        makePicture(p, "Nomaro", "nomaro", shipArt, shipPlace, QStringLiteral("Loď Nomaro"), false);
-    ships_[static_cast<int>(Ship::Talvessa)] =
-        makePicture(p, "Talvessa", "talvessa", shipArt, shipPlace, QStringLiteral("Loď Talvessa"), false);
+    ships_[static_cast<int>(Ship::Corvane)]
+        = makePicture(p, "Corvane", "corvane", shipArt, shipPlace, QStringLiteral("Loď Corvane"), true);
+    ships_[static_cast<int>(Ship::Brisel)]
+        = makePicture(p, "Brisel", "brisel", shipArt, shipPlace, QStringLiteral("Loď Brisel"), false);
+    ships_[static_cast<int>(Ship::Nomaro)]
+        = makePicture(p, "Nomaro", "nomaro", shipArt, shipPlace, QStringLiteral("Loď Nomaro"), false);
+    ships_[static_cast<int>(Ship::Talvessa)]
+        = makePicture(p, "Talvessa", "talvessa", shipArt, shipPlace, QStringLiteral("Loď Talvessa"), false);
 
     const QSize itemArt(50, 50);
     phaser_ = makePicture(p, "phaser", "phaser", itemArt, QRect(328, 88, 49, 49), QStringLiteral("Phasery"), false);
-    paprsek_ = makePicture(p, "paprsek", "paprsek", itemArt, QRect(392, 88, 49, 49),
-                           QStringLiteral("Tažný paprsek"), false);
-    torpedo_ = makePicture(p, "torpedo", "torpedo", itemArt, QRect(328, 152, 49, 49), QStringLiteral("Torpéda"),
-                           false);
-    skrys_ = makePicture(p, "skrys", "skrys", itemArt, QRect(392, 152, 49, 49), QStringLiteral("Pašerácká skrýš"),
-                         false);
+    paprsek_
+        = makePicture(p, "paprsek", "paprsek", itemArt, QRect(392, 88, 49, 49), QStringLiteral("Tažný paprsek"), false);
+    torpedo_ = makePicture(p, "torpedo", "torpedo", itemArt, QRect(328, 152, 49, 49), QStringLiteral("Torpéda"), false);
+    skrys_
+        = makePicture(p, "skrys", "skrys", itemArt, QRect(392, 152, 49, 49), QStringLiteral("Pašerácká skrýš"), false);
 
-    image6_ = makePicture(p, "Image6", "base", QSize(80, 70), QRect(504, 64, 81, 73), QStringLiteral("Základna"),
-                          true);
+    image6_ = makePicture(p, "Image6", "base", QSize(80, 70), QRect(504, 64, 81, 73), QStringLiteral("Základna"), true);
     image2_ = makePicture(p, "Image2", "base_enlarged", QSize(80, 70), QRect(504, 64, 97, 81),
-                          QStringLiteral("Zvětšená základna"), false);
+        QStringLiteral("Zvětšená základna"), false);
     const QSize baseArt(25, 25);
     bar_ = makePicture(p, "bar", "bar", baseArt, QRect(488, 144, 33, 33), QStringLiteral("Bar"), false);
-    garvon_ = makePicture(p, "garvon", "garvon", baseArt, QRect(528, 144, 33, 33),
-                          QStringLiteral("Garvonská stráž"), false);
+    garvon_ = makePicture(
+        p, "garvon", "garvon", baseArt, QRect(528, 144, 33, 33), QStringLiteral("Garvonská stráž"), false);
     stit_ = makePicture(p, "stit", "stit", baseArt, QRect(568, 144, 33, 33), QStringLiteral("Štíty"), false);
     trh_ = makePicture(p, "trh", "trh", baseArt, QRect(488, 176, 33, 33), QStringLiteral("Tržiště"), false);
-    federace_ = makePicture(p, "federace", "federace", QSize(24, 25), QRect(528, 176, 33, 33),
-                            QStringLiteral("Kancelář Federace"), false);
-    zbran_ = makePicture(p, "zbran", "zbran", baseArt, QRect(568, 176, 33, 33), QStringLiteral("Zbraně základny"),
-                         false);
+    federace_ = makePicture(
+        p, "federace", "federace", QSize(24, 25), QRect(528, 176, 33, 33), QStringLiteral("Kancelář Federace"), false);
+    zbran_
+        = makePicture(p, "zbran", "zbran", baseArt, QRect(568, 176, 33, 33), QStringLiteral("Zbraně základny"), false);
 }
 
 void TForm1::buildMarket()
@@ -276,7 +279,7 @@ void TForm1::buildMarket()
         connect(kup, &QPushButton::clicked, this, row.buyHandler);
 
         cena_[i] = makeDisplay(p, name("cena").append('t').constData(), QRect(320, top, 57, 21), false,
-                               QStringLiteral("Cena: ") + caption);
+            QStringLiteral("Cena: ") + caption);
         if (contraband) {
             QPalette palette = cena_[i]->palette();
             palette.setColor(QPalette::Text, kRed);
@@ -288,15 +291,15 @@ void TForm1::buildMarket()
         kolik_[i]->setGeometry(384, top, 49, 21);
         kolik_[i]->setAccessibleName(QStringLiteral("Počet: ") + caption);
 
-        muzes_[i] = makeDisplay(p, name("muzes").constData(), QRect(440, top, 49, 21), false,
-                                QStringLiteral("Můžeš koupit: ") + caption);
+        muzes_[i] = makeDisplay(
+            p, name("muzes").constData(), QRect(440, top, 49, 21), false, QStringLiteral("Můžeš koupit: ") + caption);
 
         auto* prodej = makeButton(p, name("prodej").constData(), QRect(496, top, 73, 25), QStringLiteral("Prodej"));
         prodej->setAccessibleDescription(caption);
         connect(prodej, &QPushButton::clicked, this, row.sellHandler);
 
         sklad_[i] = makeDisplay(p, name("sklad").constData(), QRect(584, top, 49, 21), false,
-                                QStringLiteral("Kusů ve skladu: ") + caption, QStringLiteral("0"));
+            QStringLiteral("Kusů ve skladu: ") + caption, QStringLiteral("0"));
     }
 }
 
@@ -365,15 +368,60 @@ void TForm1::buildPanels()
 const QStringList& TForm1::tabOrder()
 {
     static const QStringList order = {
-        "zeme2",   "tavren2",      "Ostvar2",      "selmir2",      "kordun2",      "zak2",
-        "credits", "uvert",        "kup1",         "kup2",         "kup3",         "cena1t",
-        "cena2t",  "cena3t",       "prodej1",      "prodej2",      "prodej3",      "cena4t",
-        "prodej4", "kup4",         "sklad1",       "sklad2",       "sklad3",       "sklad4",
-        "lodenakupbut", "vybavalodbut", "vybavazakladnabut", "kolik1", "kolik2", "kolik3",
-        "kolik4",  "Button18",     "Button19",     "Button20",     "brisbut",      "nomabut",
-        "talvbut", "torbut",       "papbut",       "phasbut",      "skrbut",       "barbut",
-        "trhbut",  "garvbut",      "flotbut",      "stitbut",      "zbranbut",     "showdny",
-        "prijemt", "muzes1",       "muzes2",       "muzes3",       "muzes4",       "vetsizakladna",
+        "zeme2",
+        "tavren2",
+        "Ostvar2",
+        "selmir2",
+        "kordun2",
+        "zak2",
+        "credits",
+        "uvert",
+        "kup1",
+        "kup2",
+        "kup3",
+        "cena1t",
+        "cena2t",
+        "cena3t",
+        "prodej1",
+        "prodej2",
+        "prodej3",
+        "cena4t",
+        "prodej4",
+        "kup4",
+        "sklad1",
+        "sklad2",
+        "sklad3",
+        "sklad4",
+        "lodenakupbut",
+        "vybavalodbut",
+        "vybavazakladnabut",
+        "kolik1",
+        "kolik2",
+        "kolik3",
+        "kolik4",
+        "Button18",
+        "Button19",
+        "Button20",
+        "brisbut",
+        "nomabut",
+        "talvbut",
+        "torbut",
+        "papbut",
+        "phasbut",
+        "skrbut",
+        "barbut",
+        "trhbut",
+        "garvbut",
+        "flotbut",
+        "stitbut",
+        "zbranbut",
+        "showdny",
+        "prijemt",
+        "muzes1",
+        "muzes2",
+        "muzes3",
+        "muzes4",
+        "vetsizakladna",
         "Button1",
     };
     return order;
@@ -502,20 +550,65 @@ void TForm1::Button20Click()
         about_->show();
 }
 
-void TForm1::brisbutClick() { play(buyShip(state_, Ship::Brisel)); }
-void TForm1::nomabutClick() { play(buyShip(state_, Ship::Nomaro)); }
-void TForm1::talvbutClick() { play(buyShip(state_, Ship::Talvessa)); }
-void TForm1::phasbutClick() { play(buyShipItem(state_, ShipItem::Phasers)); }
-void TForm1::papbutClick() { play(buyShipItem(state_, ShipItem::TractorBeam)); }
-void TForm1::torbutClick() { play(buyShipItem(state_, ShipItem::Torpedoes)); }
-void TForm1::skrbutClick() { play(buyShipItem(state_, ShipItem::Hideout)); }
-void TForm1::barbutClick() { play(buyBaseItem(state_, BaseItem::Bar)); }
-void TForm1::trhbutClick() { play(buyBaseItem(state_, BaseItem::Market)); }
-void TForm1::garvbutClick() { play(buyBaseItem(state_, BaseItem::Guard)); }
-void TForm1::flotbutClick() { play(buyBaseItem(state_, BaseItem::FederationOffice)); }
-void TForm1::stitbutClick() { play(buyBaseItem(state_, BaseItem::Shields)); }
-void TForm1::zbranbutClick() { play(buyBaseItem(state_, BaseItem::BaseWeapons)); }
-void TForm1::vetsizakladnaClick() { play(enlargeBase(state_)); }
-void TForm1::Button1Click() { play(repayLoan(state_)); }
+void TForm1::brisbutClick()
+{
+    play(buyShip(state_, Ship::Brisel));
+}
+void TForm1::nomabutClick()
+{
+    play(buyShip(state_, Ship::Nomaro));
+}
+void TForm1::talvbutClick()
+{
+    play(buyShip(state_, Ship::Talvessa));
+}
+void TForm1::phasbutClick()
+{
+    play(buyShipItem(state_, ShipItem::Phasers));
+}
+void TForm1::papbutClick()
+{
+    play(buyShipItem(state_, ShipItem::TractorBeam));
+}
+void TForm1::torbutClick()
+{
+    play(buyShipItem(state_, ShipItem::Torpedoes));
+}
+void TForm1::skrbutClick()
+{
+    play(buyShipItem(state_, ShipItem::Hideout));
+}
+void TForm1::barbutClick()
+{
+    play(buyBaseItem(state_, BaseItem::Bar));
+}
+void TForm1::trhbutClick()
+{
+    play(buyBaseItem(state_, BaseItem::Market));
+}
+void TForm1::garvbutClick()
+{
+    play(buyBaseItem(state_, BaseItem::Guard));
+}
+void TForm1::flotbutClick()
+{
+    play(buyBaseItem(state_, BaseItem::FederationOffice));
+}
+void TForm1::stitbutClick()
+{
+    play(buyBaseItem(state_, BaseItem::Shields));
+}
+void TForm1::zbranbutClick()
+{
+    play(buyBaseItem(state_, BaseItem::BaseWeapons));
+}
+void TForm1::vetsizakladnaClick()
+{
+    play(enlargeBase(state_));
+}
+void TForm1::Button1Click()
+{
+    play(repayLoan(state_));
+}
 
 } // namespace velmora

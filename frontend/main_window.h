@@ -104,7 +104,7 @@ private:
     QLabel* lokalita_ = nullptr;
     QLabel* plnsklad_ = nullptr;
     QLabel* kapacitatext_ = nullptr;
-    std::array<Picture*, 4> ships_{}; // in Ship order
+    std::array<Picture*, 4> ships_ {}; // in Ship order
     Picture* phaser_ = nullptr;
     Picture* torpedo_ = nullptr;
     Picture* paprsek_ = nullptr;
@@ -118,10 +118,10 @@ private:
     Picture* image6_ = nullptr;
     Picture* image2_ = nullptr;
     Picture* vykricnik_ = nullptr;
-    std::array<QLineEdit*, 4> cena_{};
-    std::array<QLineEdit*, 4> kolik_{};
-    std::array<QLineEdit*, 4> muzes_{};
-    std::array<QLineEdit*, 4> sklad_{};
+    std::array<QLineEdit*, 4> cena_ {};
+    std::array<QLineEdit*, 4> kolik_ {};
+    std::array<QLineEdit*, 4> muzes_ {};
+    std::array<QLineEdit*, 4> sklad_ {};
     QPushButton* button1_ = nullptr;
     QList<QPushButton*> shipPanel_;
     QList<QPushButton*> equipmentPanel_;

@@ -48,8 +48,9 @@ int longestWordWidth(const QString& text, const QFontMetrics& metrics)
 } // namespace
 
 GameMessageBox::GameMessageBox(Kind kind, const QString& text, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint
-                          | Qt::MSWindowsFixedSizeDialogHint)
+    : QDialog(parent,
+        Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint
+            | Qt::MSWindowsFixedSizeDialogHint)
     , text_(text)
     , kind_(kind)
 {

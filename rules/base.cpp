@@ -17,15 +17,15 @@ const ItemInfo& info(BaseItem item)
     static const ItemInfo table[] = {
         {25000, 500, &GameState::hasBar, "Bar už je postavený.", "Nemáte dostatek kreditů ! (Potřebujete 25 000)"},
         {15000, 200, &GameState::hasMarket, "Tržiště je již postaveno.",
-         "Nemáte dostatek kreditů ! (Potřebujete 15 000)"},
+            "Nemáte dostatek kreditů ! (Potřebujete 15 000)"},
         {5000, -100, &GameState::hasGuard, "Garvonská stráž již byla najmuta.",
-         "Nemáte dostatek kreditů. (Potřebujete 5 000)"},
+            "Nemáte dostatek kreditů. (Potřebujete 5 000)"},
         {20000, 300, &GameState::hasFederationOffice, "Federace již zde má svou kancelář.",
-         "Nemáte dostatek kreditů ! (Potřebujete 20 000)"},
+            "Nemáte dostatek kreditů ! (Potřebujete 20 000)"},
         {25000, 0, &GameState::hasBaseWeapons, "Zbraně jsou již nainstalovány.",
-         "Nemáte dostatek kreditů ! (Potřebujete 25 000)"},
+            "Nemáte dostatek kreditů ! (Potřebujete 25 000)"},
         {20000, 0, &GameState::hasShields, "Štítový generátor je již nainstalován.",
-         "Nemáte dostatek kreditů (Potřebujete 20 000)"},
+            "Nemáte dostatek kreditů (Potřebujete 20 000)"},
     };
     return table[static_cast<int>(item)];
 }
@@ -59,7 +59,7 @@ ActionResult enlargeBase(GameState& state)
     if (state.credits < kEnlargementPrice)
         result.add("Nemáte dostatek kreditů. (Potřebujete 200 000)");
     const bool complete = state.hasBar && state.hasMarket && state.hasGuard && state.hasFederationOffice
-                          && state.hasBaseWeapons && state.hasShields;
+        && state.hasBaseWeapons && state.hasShields;
     if (!complete)
         result.add("Pro rozšíření základny potřebujete kompletní vábavu.");
     if (result.messages.empty()) {

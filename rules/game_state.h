@@ -14,12 +14,12 @@
 namespace velmora {
 
 enum class Commodity { Food = 1, Syntheol = 2, Dilithium = 3, Weapons = 4 };
-inline constexpr std::array<Commodity, 4> kCommodities = {Commodity::Food, Commodity::Syntheol,
-                                                          Commodity::Dilithium, Commodity::Weapons};
+inline constexpr std::array<Commodity, 4> kCommodities
+    = {Commodity::Food, Commodity::Syntheol, Commodity::Dilithium, Commodity::Weapons};
 
 enum class Place { Earth, Tavren, Ostvar, Selmir, Kordun, Base };
-inline constexpr std::array<Place, 6> kPlaces = {Place::Earth,  Place::Tavren, Place::Ostvar,
-                                                 Place::Selmir, Place::Kordun, Place::Base};
+inline constexpr std::array<Place, 6> kPlaces
+    = {Place::Earth, Place::Tavren, Place::Ostvar, Place::Selmir, Place::Kordun, Place::Base};
 
 enum class Ship { Corvane, Brisel, Nomaro, Talvessa };
 enum class ShipItem { Phasers, Torpedoes, TractorBeam, Hideout };
@@ -27,8 +27,7 @@ enum class BaseItem { Bar, Market, Guard, FederationOffice, BaseWeapons, Shields
 
 // Four values, one per commodity. Indexing takes a Commodity, never a bare
 // number, so the 1-based commodity numbering cannot slip by one.
-template <typename T>
-class PerCommodity {
+template <typename T> class PerCommodity {
 public:
     constexpr T& operator[](Commodity c) { return values_[slot(c)]; }
     constexpr const T& operator[](Commodity c) const { return values_[slot(c)]; }
@@ -43,7 +42,7 @@ private:
         return number - 1;
     }
 
-    std::array<T, 4> values_{};
+    std::array<T, 4> values_ {};
 };
 
 // Every field is zero until newGame; the program holds exactly one.

@@ -33,10 +33,10 @@ U128 multiply(std::uint64_t a, std::uint64_t b)
 std::uint64_t roundShift(std::uint64_t value, int shift)
 {
     if (shift == 64) // only a value above one half rounds up, to 1
-        return value > (std::uint64_t{1} << 63) ? 1u : 0u;
+        return value > (std::uint64_t {1} << 63) ? 1u : 0u;
     const std::uint64_t kept = value >> shift;
-    const std::uint64_t dropped = value & ((std::uint64_t{1} << shift) - 1);
-    const std::uint64_t half = std::uint64_t{1} << (shift - 1);
+    const std::uint64_t dropped = value & ((std::uint64_t {1} << shift) - 1);
+    const std::uint64_t half = std::uint64_t {1} << (shift - 1);
     if (dropped > half || (dropped == half && (kept & 1u) != 0))
         return kept + 1;
     return kept;
@@ -71,15 +71,15 @@ double growLoan(double loan)
     } else {
         // value >> extra with rounding, where value spans hi:lo and extra < 64.
         const std::uint64_t kept = (p.hi << (64 - extra)) | (p.lo >> extra);
-        const std::uint64_t dropped = p.lo & ((std::uint64_t{1} << extra) - 1);
-        const std::uint64_t half = std::uint64_t{1} << (extra - 1);
+        const std::uint64_t dropped = p.lo & ((std::uint64_t {1} << extra) - 1);
+        const std::uint64_t half = std::uint64_t {1} << (extra - 1);
         significand64 = kept;
         if (dropped > half || (dropped == half && (kept & 1u) != 0))
             ++significand64;
     }
     e += extra;
     if (significand64 == 0) { // rounding carried out of 64 bits
-        significand64 = std::uint64_t{1} << 63;
+        significand64 = std::uint64_t {1} << 63;
         ++e;
     }
 

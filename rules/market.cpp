@@ -12,7 +12,7 @@ ConversionError notAnInteger(std::string_view text)
     std::string message = "'";
     message += text;
     message += "' is not a valid integer value";
-    return ConversionError{std::move(message)};
+    return ConversionError {std::move(message)};
 }
 
 int hexDigitValue(char ch)

@@ -35,13 +35,13 @@ const ItemInfo& info(ShipItem item)
 {
     static const ItemInfo table[] = {
         {10000, &GameState::hasPhasers, "Vaše loď je již vybavena phaserovými zbraněmi",
-         "Nemáte dostatek kreditů ! (Potřebujete 10 000)"},
+            "Nemáte dostatek kreditů ! (Potřebujete 10 000)"},
         {15000, &GameState::hasTorpedoes, "Vaše loď je již vybavena torpédy.",
-         "Nemáte dostatek kreditů ! (Potřebujete 15 000)"},
+            "Nemáte dostatek kreditů ! (Potřebujete 15 000)"},
         {20000, &GameState::hasTractorBeam, "Vaše loď je již vybavena tažným paprskem.",
-         "Nemáte dostatek kreditů ! (Potřebujete 20 000)"},
+            "Nemáte dostatek kreditů ! (Potřebujete 20 000)"},
         {25000, &GameState::hasHideout, "Vaše loď již má instalovanou speciální pašeráckou skrýš.",
-         "Nemáte dostatek kreditů ! (Potřebujete 25 000)"},
+            "Nemáte dostatek kreditů ! (Potřebujete 25 000)"},
     };
     return table[static_cast<int>(item)];
 }

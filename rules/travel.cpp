@@ -86,8 +86,8 @@ void applyEvent(GameState& state, Int32 event, ActionResult& result)
             state.stock[Commodity::Weapons] = 0;
         } else {
             result.recordEnding(GameEnding::Convicted,
-                                "Znovu jste pašoval a Federace vás znovu odhalila ! Byl jste souzen a odsouzen na "
-                                "spoustu let ve vězení. Konec hry.");
+                "Znovu jste pašoval a Federace vás znovu odhalila ! Byl jste souzen a odsouzen na "
+                "spoustu let ve vězení. Konec hry.");
         }
         break;
     case 4:
@@ -162,8 +162,9 @@ ActionResult travelTo(GameState& state, Place place, RandomSource& random)
     if (state.credits < 0)
         result.recordEnding(GameEnding::Bankrupt, "Totálně jste zkrachoval ! Konec hry.");
     else if (state.credits > 2'000'000)
-        result.recordEnding(GameEnding::Won, "Vyhrál jste ! Stal jste se veleváženým obchodníkem. Do konce života "
-                                             "už se budete jen válet :) Pro ukončení klikněte.");
+        result.recordEnding(GameEnding::Won,
+            "Vyhrál jste ! Stal jste se veleváženým obchodníkem. Do konce života "
+            "už se budete jen válet :) Pro ukončení klikněte.");
 
     for (Place other : kPlaces)
         state.*info(other).flag = false;

@@ -18,9 +18,8 @@
 using namespace velmora;
 using velmora::testing::BoxAnswerer;
 using velmora::testing::Game;
-using velmora::testing::shown;
 using velmora::testing::QueueRandom;
-
+using velmora::testing::shown;
 
 class MainWindowTest : public QObject {
     Q_OBJECT
@@ -225,7 +224,7 @@ private slots:
         QVERIFY(!game.window->titleScreenUp());
         QVERIFY(game.get("zeme2")->isEnabled());
         QCOMPARE(game.state.credits, 31234);
-        QCOMPARE(game.random.bounds, (std::vector<Int32>{10000, 100, 500, 1000, 2500}));
+        QCOMPARE(game.random.bounds, (std::vector<Int32> {10000, 100, 500, 1000, 2500}));
     }
 
     void titleScreenStartsFromTheKeyboardToo()
@@ -312,9 +311,9 @@ private slots:
         game.get<QLineEdit>("credits")->setText(QStringLiteral("typed by the player"));
         game.get<QLineEdit>("kolik1")->setText(QStringLiteral("1000"));
         game.click("kup1");
-        QCOMPARE(boxes.texts, (QStringList{QStringLiteral("Nemáte dostatek kreditů."),
-                                           QStringLiteral("Nemáte tak velký sklad."),
-                                           QStringLiteral("Nedostatek místa ve skladu.")}));
+        QCOMPARE(boxes.texts,
+            (QStringList {QStringLiteral("Nemáte dostatek kreditů."), QStringLiteral("Nemáte tak velký sklad."),
+                QStringLiteral("Nedostatek místa ve skladu.")}));
         QCOMPARE(boxes.kinds.count(GameMessageBox::Kind::Message), 3);
         // The displays change only after the last box, and the typed credits go.
         QCOMPARE(creditsWhileShown, QStringList(3, QStringLiteral("typed by the player")));
@@ -392,8 +391,9 @@ private slots:
         };
         game.get<QLineEdit>("kolik3")->setText(typed);
         game.click("prodej3");
-        QCOMPARE(boxes.texts, QStringList{QLatin1Char('\'') + typed + QStringLiteral("' is not a valid integer value.")});
-        QCOMPARE(boxes.kinds, QList<GameMessageBox::Kind>{GameMessageBox::Kind::Error});
+        QCOMPARE(
+            boxes.texts, QStringList {QLatin1Char('\'') + typed + QStringLiteral("' is not a valid integer value.")});
+        QCOMPARE(boxes.kinds, QList<GameMessageBox::Kind> {GameMessageBox::Kind::Error});
         QVERIFY(plain);
         QCOMPARE(game.text("kolik3"), typed);
         QVERIFY(game.state == before);
@@ -429,7 +429,7 @@ private slots:
         BoxAnswerer boxes;
         game.random.pushTrip(3);
         game.click("selmir2");
-        QCOMPARE(boxes.texts, QStringList{QStringLiteral("Totálně jste zkrachoval ! Konec hry.")});
+        QCOMPARE(boxes.texts, QStringList {QStringLiteral("Totálně jste zkrachoval ! Konec hry.")});
         QVERIFY(!game.window->isVisible());
         QCOMPARE(game.text("showdny"), QStringLiteral("1")); // no redraw
     }
@@ -469,7 +469,7 @@ private slots:
         QCOMPARE(expected.size(), TForm1::tabOrder().size());
 
         game.get("zeme2")->setFocus();
-        QStringList visited{QApplication::focusWidget()->objectName()};
+        QStringList visited {QApplication::focusWidget()->objectName()};
         for (int i = 1; i < expected.size() + 1; ++i) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
             visited << QApplication::focusWidget()->objectName();
@@ -503,7 +503,7 @@ private slots:
         }
         QCOMPARE(QAccessible::queryAccessibleInterface(game.get("Corvane"))->role(), QAccessible::Graphic);
         QCOMPARE(QAccessible::queryAccessibleInterface(game.get("credits"))->text(QAccessible::Name),
-                 QStringLiteral("Kredity"));
+            QStringLiteral("Kredity"));
     }
 };
 

@@ -32,8 +32,8 @@ bool allShown(const Game& game, const QStringList& names, bool wanted)
 QStringList displays(const Game& game)
 {
     QStringList texts;
-    for (const char* name : {"credits", "uvert", "prijemt", "showdny", "plnsklad", "kapacitatext", "lokalita",
-                             "cena1t", "muzes1", "sklad1", "muzes4"})
+    for (const char* name : {"credits", "uvert", "prijemt", "showdny", "plnsklad", "kapacitatext", "lokalita", "cena1t",
+             "muzes1", "sklad1", "muzes4"})
         texts << game.text(name);
     return texts;
 }
@@ -104,11 +104,11 @@ private slots:
         QTest::addColumn<QString>("group");
         QTest::addColumn<QString>("button");
         QTest::addColumn<int>("credits");
-        QTest::addColumn<QString>("shows");       // the picture that appears
-        QTest::addColumn<QString>("capacity");    // the capacity line after it
-        QTest::addColumn<QString>("income");      // the daily income after it
+        QTest::addColumn<QString>("shows"); // the picture that appears
+        QTest::addColumn<QString>("capacity"); // the capacity line after it
+        QTest::addColumn<QString>("income"); // the daily income after it
         const auto row = [](const char* tag, const char* group, const char* button, int credits, const char* shows,
-                            const char* capacity = "/ 100", const char* income = "0") {
+                             const char* capacity = "/ 100", const char* income = "0") {
             QTest::newRow(tag) << QString::fromLatin1(group) << QString::fromLatin1(button) << credits
                                << QString::fromLatin1(shows) << QString::fromLatin1(capacity)
                                << QString::fromLatin1(income);
@@ -181,8 +181,9 @@ private slots:
         const QStringList before = displays(game);
 
         game.click("phasbut");
-        QCOMPARE(boxes.texts, (QStringList{QStringLiteral("Vaše loď je již vybavena phaserovými zbraněmi"),
-                                           QStringLiteral("Nemáte dostatek kreditů ! (Potřebujete 10 000)")}));
+        QCOMPARE(boxes.texts,
+            (QStringList {QStringLiteral("Vaše loď je již vybavena phaserovými zbraněmi"),
+                QStringLiteral("Nemáte dostatek kreditů ! (Potřebujete 10 000)")}));
         QCOMPARE(displays(game), before);
         QVERIFY(allShown(game, kEquipmentPanel, true));
     }
@@ -195,7 +196,7 @@ private slots:
         BoxAnswerer boxes;
         game.click("vybavazakladnabut");
         game.click("vetsizakladna");
-        QCOMPARE(boxes.texts, QStringList{QStringLiteral("Pro rozšíření základny potřebujete kompletní vábavu.")});
+        QCOMPARE(boxes.texts, QStringList {QStringLiteral("Pro rozšíření základny potřebujete kompletní vábavu.")});
         for (const char* item : {"barbut", "trhbut", "garvbut", "flotbut", "stitbut", "zbranbut"})
             game.click(item);
         QCOMPARE(game.text("prijemt"), QStringLiteral("900"));
@@ -218,7 +219,7 @@ private slots:
         game.random.pushTrip(6);
         game.click("tavren2"); // the loan grows to 31 465, more than the credits
         game.click("Button1");
-        QCOMPARE(boxes.texts, QStringList{QStringLiteral("Nemáte dostatek kreditů na splacení úvěru.")});
+        QCOMPARE(boxes.texts, QStringList {QStringLiteral("Nemáte dostatek kreditů na splacení úvěru.")});
         game.state.credits = 40000;
         game.click("Button1");
         QCOMPARE(boxes.texts.size(), 1);
@@ -277,9 +278,9 @@ private slots:
         const struct {
             const char* name;
             QPoint position;
-        } parts[] = {{"Label1", {8, 8}},     {"Label2", {16, 56}},  {"Label3", {16, 80}},  {"Image1", {80, 128}},
-                     {"Label4", {16, 232}},  {"Label5", {16, 256}}, {"Label6", {16, 288}}, {"Label7", {16, 312}},
-                     {"Label8", {16, 336}},  {"Label9", {32, 384}}, {"Label10", {72, 408}}};
+        } parts[] = {{"Label1", {8, 8}}, {"Label2", {16, 56}}, {"Label3", {16, 80}}, {"Image1", {80, 128}},
+            {"Label4", {16, 232}}, {"Label5", {16, 256}}, {"Label6", {16, 288}}, {"Label7", {16, 312}},
+            {"Label8", {16, 336}}, {"Label9", {32, 384}}, {"Label10", {72, 408}}};
         for (const auto& part : parts) {
             auto* widget = about.findChild<QWidget*>(QLatin1String(part.name));
             QVERIFY2(widget, part.name);

@@ -7,17 +7,17 @@
 #include "frontend/presenter.h"
 #include "rules/random.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
 #include <deque>
 #include <functional>
 #include <memory>
-#include <QAbstractButton>
-#include <QLabel>
-#include <QLineEdit>
 
 namespace velmora::testing {
 
@@ -26,8 +26,7 @@ class QueueRandom final : public RandomSource {
 public:
     void push(std::initializer_list<Int32> values) { values_.insert(values_.end(), values); }
     // A new game with the given credits and the lowest prices.
-    void pushNewGame(Int32 credits, Int32 food = 50, Int32 syntheol = 250, Int32 dilithium = 750,
-                     Int32 weapons = 1500)
+    void pushNewGame(Int32 credits, Int32 food = 50, Int32 syntheol = 250, Int32 dilithium = 750, Int32 weapons = 1500)
     {
         push({credits - 30000, food - 50, syntheol - 250, dilithium - 750, weapons - 1500});
     }
@@ -141,8 +140,7 @@ struct Game {
         window->show();
     }
 
-    template <typename T = QWidget>
-    T* get(const char* name) const
+    template <typename T = QWidget> T* get(const char* name) const
     {
         auto* widget = window->findChild<T*>(QLatin1String(name));
         if (!widget)
@@ -176,6 +174,5 @@ inline bool shown(QWidget* widget)
 {
     return !widget->isHidden();
 }
-
 
 } // namespace velmora::testing

@@ -79,7 +79,7 @@ TEST(LoanDue, TruncatesTowardZeroAndKeepsTheLow32Bits)
         {2147483648.5, -2147483647 - 1},
         {4294967296.0, 0},
         {4294967297.9, 1},
-        {9223372036854775808.0, 0},                  // 2^63
+        {9223372036854775808.0, 0}, // 2^63
         {9223372036854775808.0 + 4096.0 * 3, 12288}, // above 2^63 the same rule goes on
         {std::ldexp(1.0, 84), 0},
         {std::numeric_limits<double>::infinity(), 0},

@@ -13,7 +13,7 @@
 namespace velmora::testing {
 
 struct Draw {
-    Int32 n;     // the bound the rule must ask for
+    Int32 n; // the bound the rule must ask for
     Int32 value; // what the generator answers
 };
 
