@@ -20,6 +20,8 @@ int main(int argc, char* argv[])
     QApplication app(qtArgc, argv);
     QApplication::setApplicationName(QStringLiteral("velmora"));
     QApplication::setApplicationDisplayName(velmora::GameTitle);
+    // Ties the running window to its desktop entry and icon (Wayland needs this).
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.example.velmora"));
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     QApplication::setPalette(QApplication::style()->standardPalette());
     QApplication::setWindowIcon(velmora::artIcon(QStringLiteral("app_icon"), QSize(256, 256)));

@@ -1,0 +1,85 @@
+// Run at several QT_SCALE_FACTOR settings: the window keeps its layout in
+// logical pixels and every picture is drawn at the full device resolution.
+#include "frontend/artwork.h"
+#include "test_support.h"
+
+#include <QApplication>
+#include <QStyleFactory>
+#include <QTest>
+
+using namespace velmora;
+using velmora::testing::Game;
+
+class HighDpiTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+        const QByteArray wanted = qgetenv("QT_SCALE_FACTOR");
+        QVERIFY2(!wanted.isEmpty(), "run with QT_SCALE_FACTOR set");
+        dpr_ = wanted.toDouble();
+    }
+
+    void layoutStaysInLogicalPixels()
+    {
+        Game game;
+        QVERIFY(QTest::qWaitForWindowExposed(game.window.get()));
+        QCOMPARE(game.window->devicePixelRatioF(), dpr_);
+        QCOMPARE(game.window->size(), QSize(645, 585));
+        QCOMPARE(game.get("Button18")->geometry(), QRect(616, 8, 17, 17));
+        QCOMPARE(game.get("kolik4")->geometry(), QRect(384, 488, 49, 21));
+    }
+
+    void grabbedWindowHoldsTheArtAtFullResolution()
+    {
+        Game game;
+        QVERIFY(QTest::qWaitForWindowExposed(game.window.get()));
+        const QImage shot = game.window->grab().toImage();
+        QCOMPARE(shot.size(), QSize(qRound(645 * dpr_), qRound(585 * dpr_)));
+
+        // The title screen in the grab is the art rendered at this scale,
+        // pixel for pixel, not a 100 % picture blown up.
+        const QImage art = renderArt(QStringLiteral("start"), QSize(645, 585), dpr_).toImage();
+        QCOMPARE(art.size(), shot.size());
+        const QImage shotRgb = shot.convertToFormat(QImage::Format_RGB32);
+        const QImage artRgb = art.convertToFormat(QImage::Format_RGB32);
+        int differing = 0;
+        for (int y = 0; y < shot.height(); y += 3)
+            for (int x = 0; x < shot.width(); x += 3)
+                differing += shotRgb.pixel(x, y) != artRgb.pixel(x, y);
+        QCOMPARE(differing, 0);
+
+        const QImage blownUp = renderArt(QStringLiteral("start"), QSize(645, 585), 1.0)
+                                   .toImage()
+                                   .scaled(shot.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                                   .convertToFormat(QImage::Format_RGB32);
+        if (dpr_ > 1.0)
+            QVERIFY(blownUp != shotRgb);
+    }
+
+    void gameScreenPicturesAreSharpToo()
+    {
+        Game game;
+        game.start(30000);
+        QVERIFY(QTest::qWaitForWindowExposed(game.window.get()));
+        QWidget* ship = game.get("Corvane");
+        const QImage shot = ship->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        QCOMPARE(shot.size(), QSize(qRound(153 * dpr_), qRound(113 * dpr_)));
+        const QImage art = renderArt(QStringLiteral("corvane"), QSize(150, 112), dpr_)
+                               .toImage()
+                               .convertToFormat(QImage::Format_RGB32);
+        int differing = 0;
+        for (int y = 0; y < art.height(); ++y)
+            for (int x = 0; x < art.width(); ++x)
+                differing += shot.pixel(x, y) != art.pixel(x, y);
+        QCOMPARE(differing, 0);
+    }
+
+private:
+    qreal dpr_ = 1.0;
+};
+
+QTEST_MAIN(HighDpiTest)
+#include "hidpi_test.moc"
