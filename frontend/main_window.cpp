@@ -526,10 +526,11 @@ void TForm1::togglePanel(const QList<QPushButton*>& panel)
 void TForm1::startClick()
 {
     const ActionResult result = newGame(state_, random_);
-    start_->hide();
+    // Hand the focus on before the title goes, so it never falls out of the window.
     gameScreen_->setEnabled(true);
     button1_->show();
     findChild<QWidget*>(QStringLiteral("zeme2"))->setFocus();
+    start_->hide();
     play(result);
 }
 

@@ -123,10 +123,23 @@ GameMessageBox::GameMessageBox(Kind kind, const QString& text, QWidget* parent)
     move(screen.center() - rect().center());
 }
 
+namespace {
+
+void showBox(GameMessageBox::Kind kind, const QString& text, QWidget* parent)
+{
+    GameMessageBox box(kind, text, parent);
+    box.exec();
+    // Without a window manager nobody hands the keyboard back to the game
+    // window when the box goes; a keyboard player would be left stranded.
+    if (parent && parent->isVisible())
+        parent->window()->activateWindow();
+}
+
+} // namespace
+
 void showMessageBox(const QString& text, QWidget* parent)
 {
-    GameMessageBox box(GameMessageBox::Kind::Message, text, parent);
-    box.exec();
+    showBox(GameMessageBox::Kind::Message, text, parent);
 }
 
 void showErrorBox(const QString& text, QWidget* parent)
@@ -134,8 +147,7 @@ void showErrorBox(const QString& text, QWidget* parent)
     QString shown = text;
     if (!shown.isEmpty() && shown.back().unicode() > u'.')
         shown += QLatin1Char('.');
-    GameMessageBox box(GameMessageBox::Kind::Error, shown, parent);
-    box.exec();
+    showBox(GameMessageBox::Kind::Error, shown, parent);
 }
 
 void presentResult(TForm1& window, const TradeOutcome& outcome)
