@@ -92,10 +92,16 @@ private:
     QSize size_;
 };
 
-QAccessibleInterface* pictureAccessible(const QString& className, QObject* object)
+QAccessibleInterface* gameAccessible(const QString& className, QObject* object)
 {
-    if (object && object->isWidgetType() && className == QLatin1String("velmora::Picture"))
-        return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Graphic);
+    if (!object || !object->isWidgetType())
+        return nullptr;
+    auto* widget = static_cast<QWidget*>(object);
+    if (className == QLatin1String("velmora::Picture"))
+        return new QAccessibleWidget(widget, QAccessible::Graphic);
+    // Plain top-level widgets would otherwise be announced as mere panes.
+    if (className == QLatin1String("velmora::TForm1") || className == QLatin1String("velmora::TForm2"))
+        return new QAccessibleWidget(widget, QAccessible::Window);
     return nullptr;
 }
 
@@ -159,9 +165,9 @@ void PictureButton::keyPressEvent(QKeyEvent* event)
     QAbstractButton::keyPressEvent(event);
 }
 
-void installPictureAccessibility()
+void installAccessibility()
 {
-    QAccessible::installFactory(pictureAccessible);
+    QAccessible::installFactory(gameAccessible);
 }
 
 } // namespace velmora

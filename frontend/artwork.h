@@ -53,7 +53,7 @@ private:
     QSize artSize_;
 };
 
-// Screen readers see pictures as graphics rather than as empty panes.
-void installPictureAccessibility();
+// Screen readers see pictures as graphics and the windows as windows.
+void installAccessibility();
 
 } // namespace velmora

@@ -25,7 +25,7 @@ int main(int argc, char* argv[])
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     QApplication::setPalette(QApplication::style()->standardPalette());
     QApplication::setWindowIcon(velmora::artIcon(QStringLiteral("app_icon"), QSize(256, 256)));
-    velmora::installPictureAccessibility();
+    velmora::installAccessibility();
 
     velmora::GameState state;
     velmora::TForm1 window(state, random);

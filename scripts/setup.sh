@@ -16,7 +16,8 @@ packages=(
     clang libclang-rt-14-dev
     xvfb xauth xdotool x11-apps
     fonts-dejavu-core fonts-liberation2
-    python3
+    python3 python3-pyatspi at-spi2-core dbus
+    desktop-file-utils appstream dpkg-dev file
 )
 
 missing=()

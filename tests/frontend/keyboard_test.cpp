@@ -59,7 +59,7 @@ private slots:
     void initTestCase()
     {
         QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
-        installPictureAccessibility();
+        installAccessibility();
     }
 
     void aWholeGameFromTheKeyboard()

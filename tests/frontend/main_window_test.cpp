@@ -28,7 +28,7 @@ private slots:
     void initTestCase()
     {
         QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
-        installPictureAccessibility();
+        installAccessibility();
     }
 
     void windowIsFixedFramelessBlackAndPlaced()

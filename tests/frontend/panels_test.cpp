@@ -47,7 +47,7 @@ private slots:
     void initTestCase()
     {
         QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
-        installPictureAccessibility();
+        installAccessibility();
     }
 
     void eachGroupButtonTogglesOnlyItsOwnPanel_data()

@@ -1,0 +1,218 @@
+#include "rules/base.h"
+#include "test_game.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <string>
+#include <vector>
+
+namespace velmora {
+namespace {
+
+using testing::creditsFor;
+using testing::fourValues;
+using testing::Purse;
+using testing::purseName;
+using testing::setCredits;
+using testing::setStock;
+using testing::startedGame;
+using Messages = std::vector<std::string>;
+
+const std::string kAlreadyEnlarged = "Základna již byla zvětšena.";
+const std::string kEnlargementShort = "Nemáte dostatek kreditů. (Potřebujete 200 000)";
+const std::string kIncomplete = "Pro rozšíření základny potřebujete kompletní vábavu.";
+
+struct ItemRow {
+    const char* name;
+    BaseItem item;
+    Int32 price;
+    Int32 incomeChange;
+    bool GameState::*flag;
+    std::string alreadyThere;
+    std::string tooExpensive;
+};
+
+const ItemRow kItemRows[] = {
+    {"bar", BaseItem::Bar, 25000, 500, &GameState::hasBar, "Bar už je postavený.",
+        "Nemáte dostatek kreditů ! (Potřebujete 25 000)"},
+    {"market", BaseItem::Market, 15000, 200, &GameState::hasMarket, "Tržiště je již postaveno.",
+        "Nemáte dostatek kreditů ! (Potřebujete 15 000)"},
+    {"guard", BaseItem::Guard, 5000, -100, &GameState::hasGuard, "Garvonská stráž již byla najmuta.",
+        "Nemáte dostatek kreditů. (Potřebujete 5 000)"},
+    {"federation office", BaseItem::FederationOffice, 20000, 300, &GameState::hasFederationOffice,
+        "Federace již zde má svou kancelář.", "Nemáte dostatek kreditů ! (Potřebujete 20 000)"},
+    {"base weapons", BaseItem::BaseWeapons, 25000, 0, &GameState::hasBaseWeapons, "Zbraně jsou již nainstalovány.",
+        "Nemáte dostatek kreditů ! (Potřebujete 25 000)"},
+    {"shields", BaseItem::Shields, 20000, 0, &GameState::hasShields, "Štítový generátor je již nainstalován.",
+        "Nemáte dostatek kreditů (Potřebujete 20 000)"},
+};
+
+// A game some days in, away from Earth and from the base, flying Nomaro with
+// cargo and a grown loan, so that a purchase touching any of them shows.
+GameState gameUnderway()
+{
+    GameState state = startedGame();
+    state.atEarth = false;
+    state.atSelmir = true;
+    state.day = 9;
+    state.loan = 33100.5;
+    state.loanDue = 33100;
+    state.ownsNomaro = true;
+    state.capacity = 400;
+    state.hasTorpedoes = true;
+    setStock(state, 40, 30, 20, 10);
+    state.quantity = 20;
+    state.cost[Commodity::Dilithium] = 15000;
+    return state;
+}
+
+void fitOut(GameState& state)
+{
+    for (const ItemRow& row : kItemRows)
+        state.*row.flag = true;
+    state.dailyIncome = 900;
+}
+
+// ---------------------------------------------------------------------------
+// Base items
+
+TEST(BuyBaseItem, ChecksOwnedAndCreditsIndependentlyAndBuysOnlyWhenBothPass)
+{
+    for (const ItemRow& row : kItemRows) {
+        for (bool owned : {false, true}) {
+            for (Purse purse : {Purse::ExactPrice, Purse::OneShort, Purse::TenThousandOver, Purse::Overdrawn}) {
+                SCOPED_TRACE(::testing::Message()
+                    << row.name << (owned ? " already there, " : " not there, ") << purseName(purse));
+                GameState state = gameUnderway();
+                state.*row.flag = owned;
+                setCredits(state, creditsFor(purse, row.price));
+                GameState expected = state;
+                Messages messages;
+                if (owned)
+                    messages.push_back(row.alreadyThere);
+                if (purse == Purse::OneShort || purse == Purse::Overdrawn)
+                    messages.push_back(row.tooExpensive);
+                if (messages.empty()) {
+                    expected.*row.flag = true;
+                    expected.dailyIncome = row.incomeChange;
+                    expected.credits = purse == Purse::ExactPrice ? 0 : 10000;
+                    expected.canBuy = purse == Purse::ExactPrice ? fourValues(0, 0, 0, 0) : fourValues(200, 40, 13, 6);
+                }
+
+                const ActionResult result = buyBaseItem(state, row.item);
+
+                EXPECT_EQ(result.messages, messages);
+                EXPECT_EQ(result.ending, GameEnding::None);
+                EXPECT_EQ(state, expected);
+            }
+        }
+    }
+}
+
+TEST(BuyBaseItem, AllSixInAnyOrderBringNineHundredADayAndEnlargingTriplesIt)
+{
+    struct Step {
+        BaseItem item;
+        Int32 incomeAfter;
+    };
+    const std::vector<std::vector<Step>> orders = {
+        {{BaseItem::Bar, 500}, {BaseItem::Market, 700}, {BaseItem::Guard, 600}, {BaseItem::FederationOffice, 900},
+            {BaseItem::BaseWeapons, 900}, {BaseItem::Shields, 900}},
+        {{BaseItem::Shields, 0}, {BaseItem::BaseWeapons, 0}, {BaseItem::FederationOffice, 300}, {BaseItem::Guard, 200},
+            {BaseItem::Market, 400}, {BaseItem::Bar, 900}},
+    };
+    for (std::size_t order = 0; order < orders.size(); ++order) {
+        SCOPED_TRACE(::testing::Message() << "order " << order);
+        GameState state = gameUnderway();
+        setCredits(state, 310000);
+        for (const Step& step : orders[order]) {
+            EXPECT_EQ(buyBaseItem(state, step.item), ActionResult {});
+            EXPECT_EQ(state.dailyIncome, step.incomeAfter);
+        }
+        EXPECT_EQ(state.credits, 200000);
+
+        EXPECT_EQ(enlargeBase(state), ActionResult {});
+        EXPECT_EQ(state.dailyIncome, 2700);
+        EXPECT_EQ(state.credits, 0);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Enlargement
+
+TEST(EnlargeBase, WithEverythingInPlaceTriplesTheIncomeAndTakesTheMoney)
+{
+    struct Case {
+        Int32 credits;
+        Int32 creditsAfter;
+        PerCommodity<Int32> canBuyAfter; // at 50 / 250 / 750 / 1 500
+    };
+    const Case cases[] = {
+        {200000, 0, fourValues(0, 0, 0, 0)},
+        {250000, 50000, fourValues(1000, 200, 66, 33)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.credits << " credits");
+        GameState state = gameUnderway();
+        fitOut(state);
+        setCredits(state, c.credits);
+        GameState expected = state;
+        expected.dailyIncome = 2700;
+        expected.credits = c.creditsAfter;
+        expected.baseEnlarged = true;
+        expected.canBuy = c.canBuyAfter;
+
+        EXPECT_EQ(enlargeBase(state), ActionResult {});
+        EXPECT_EQ(state, expected);
+    }
+}
+
+TEST(EnlargeBase, RefusalsNameEveryUnmetConditionInOrderAndChangeNothing)
+{
+    struct Case {
+        const char* name;
+        bool enlarged;
+        Int32 credits;
+        std::array<bool, 6> items; // in the order of the table above
+        Messages messages;
+    };
+    constexpr std::array<bool, 6> all = {true, true, true, true, true, true};
+    constexpr std::array<bool, 6> none = {};
+    const std::vector<Case> cases = {
+        {"nothing built, one credit short", false, 199999, none, {kEnlargementShort, kIncomplete}},
+        {"nothing built, overdrawn", false, -1, none, {kEnlargementShort, kIncomplete}},
+        {"fitted out, one credit short", false, 199999, all, {kEnlargementShort}},
+        {"fitted out, overdrawn", false, -200000, all, {kEnlargementShort}},
+        {"no bar", false, 200000, {false, true, true, true, true, true}, {kIncomplete}},
+        {"no market", false, 500000, {true, false, true, true, true, true}, {kIncomplete}},
+        {"no guard", false, 200000, {true, true, false, true, true, true}, {kIncomplete}},
+        {"no office", false, 200000, {true, true, true, false, true, true}, {kIncomplete}},
+        {"no base weapons", false, 200000, {true, true, true, true, false, true}, {kIncomplete}},
+        {"no shields", false, 200000, {true, true, true, true, true, false}, {kIncomplete}},
+        {"enlarged, one credit short", true, 199999, all, {kAlreadyEnlarged, kEnlargementShort}},
+        {"enlarged, rich", true, 1000000, all, {kAlreadyEnlarged}},
+        // Items are never lost in play; set by hand, this shows the third
+        // check does not depend on the first two.
+        {"enlarged, short and incomplete", true, 0, none, {kAlreadyEnlarged, kEnlargementShort, kIncomplete}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GameState state = gameUnderway();
+        for (std::size_t i = 0; i < c.items.size(); ++i)
+            state.*kItemRows[i].flag = c.items[i];
+        state.dailyIncome = c.enlarged ? 2700 : 600;
+        state.baseEnlarged = c.enlarged;
+        setCredits(state, c.credits);
+        const GameState before = state;
+
+        const ActionResult result = enlargeBase(state);
+
+        EXPECT_EQ(result.messages, c.messages);
+        EXPECT_EQ(result.ending, GameEnding::None);
+        EXPECT_EQ(state, before);
+    }
+}
+
+} // namespace
+} // namespace velmora
