@@ -10,14 +10,7 @@
 namespace velmora {
 namespace {
 
-using testing::creditsFor;
-using testing::fourValues;
-using testing::Purse;
-using testing::purseName;
-using testing::setCredits;
-using testing::setStock;
-using testing::startedGame;
-using Messages = std::vector<std::string>;
+using namespace testing;
 
 const std::string kAlreadyEnlarged = "Základna již byla zvětšena.";
 const std::string kEnlargementShort = "Nemáte dostatek kreditů. (Potřebujete 200 000)";

@@ -15,14 +15,8 @@
 namespace velmora {
 namespace {
 
-using testing::fourValues;
-using testing::setCredits;
-using testing::setStock;
-using testing::startedGame;
-using Messages = std::vector<std::string>;
+using namespace testing;
 
-constexpr Int32 kMin = std::numeric_limits<Int32>::min();
-constexpr Int32 kMax = std::numeric_limits<Int32>::max();
 
 const std::string kNoCredits = "Nemáte dostatek kreditů.";
 const std::string kHoldTooSmall = "Nemáte tak velký sklad.";

@@ -11,12 +11,7 @@
 namespace velmora {
 namespace {
 
-using testing::fourValues;
-using testing::ScriptedRandom;
-using testing::setCredits;
-using testing::setStock;
-using testing::startedGame;
-using Messages = std::vector<std::string>;
+using namespace testing;
 
 const std::string kCannotRepay = "Nemáte dostatek kreditů na splacení úvěru.";
 

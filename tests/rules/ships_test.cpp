@@ -12,14 +12,7 @@
 namespace velmora {
 namespace {
 
-using testing::creditsFor;
-using testing::fourValues;
-using testing::Purse;
-using testing::purseName;
-using testing::setCredits;
-using testing::setStock;
-using testing::startedGame;
-using Messages = std::vector<std::string>;
+using namespace testing;
 
 const std::string kAlreadyFlown = "Tuto loď již máte.";
 const std::string kBriselShort = "Nemáte dostatek kreditů ! (Potřebujete 30 000)";

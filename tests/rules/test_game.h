@@ -8,6 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+#include <string>
+#include <vector>
+
 #include <ostream>
 
 namespace velmora {
@@ -67,6 +71,10 @@ inline void PrintTo(const GameState& s, std::ostream* os)
 }
 
 namespace testing {
+
+using Messages = std::vector<std::string>;
+inline constexpr Int32 kMin = std::numeric_limits<Int32>::min();
+inline constexpr Int32 kMax = std::numeric_limits<Int32>::max();
 
 struct Prices {
     Int32 food = 50;

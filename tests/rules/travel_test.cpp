@@ -12,15 +12,8 @@
 namespace velmora {
 namespace {
 
-using testing::fourValues;
-using testing::ScriptedRandom;
-using testing::setCredits;
-using testing::setStock;
-using testing::startedGame;
-using Messages = std::vector<std::string>;
+using namespace testing;
 
-constexpr Int32 kMin = std::numeric_limits<Int32>::min();
-constexpr Int32 kMax = std::numeric_limits<Int32>::max();
 
 const std::string kBankrupt = "Totálně jste zkrachoval ! Konec hry.";
 const std::string kWon = "Vyhrál jste ! Stal jste se veleváženým obchodníkem. Do konce života už se budete jen "
