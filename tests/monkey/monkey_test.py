@@ -1,0 +1,409 @@
+#!/usr/bin/env python3
+"""Monkey test of the real game binary on an X server (run under xvfb-run -a).
+
+Thousands of random clicks and key presses: on the game's buttons and
+anywhere in its window, text typed into the quantity boxes, Tab, Space,
+Enter and Esc, clicks in the message boxes and in the About window, which is
+opened with "?" and closed again the way a window manager's close button
+does it. After every action the program must still be running; every few
+actions it must answer a _NET_WM_PING, which it can only do while its event
+loop runs, so a hang is caught as well as a crash. When a game ends by
+itself the program must exit with status 0, and the monkey starts another;
+at the end the "x" button closes the program, again with status 0.
+
+    monkey_test.py BINARY [--seed N] [--seconds S] [--actions N]
+
+The seed (default: a fresh one; also MONKEY_SEED) is printed first and
+replays the same sequence of inputs. The game seeds its own chance from the
+clock, so prices and events differ between runs; the inputs do not.
+"""
+import argparse
+import collections
+import ctypes
+import ctypes.util
+import os
+import random
+import subprocess
+import sys
+import time
+
+TITLE = "Velmora - Zorbex Radare"
+ABOUT_TITLE = "O Programu"
+WINDOW_SIZE = (645, 585)
+PING_EVERY = 20  # actions
+PING_TIMEOUT = 15.0  # seconds; generous, for sanitizer builds on busy machines
+
+# Places inside the main window (left, top, width, height), from its layout.
+TRAVEL = [(8, top, 121, 25) for top in (64, 96, 128, 160, 192, 232)]
+GROUPS = [(152, 224, 113, 17), (328, 224, 105, 17), (496, 224, 105, 17)]
+PANELS = ([(left, 248, 33, 33) for left in (152, 192, 232)]
+          + [(296, 248, 81, 17), (384, 248, 81, 17), (296, 272, 81, 17), (384, 272, 81, 17)]
+          + [(left, top, 81, 17) for top in (248, 264, 280) for left in (472, 552)]
+          + [(472, 296, 161, 17)])
+ROW_TOPS = [344 + 48 * i for i in range(4)]
+BUY = [(232, top, 73, 25) for top in ROW_TOPS]
+SELL = [(496, top, 73, 25) for top in ROW_TOPS]
+QUANTITY = [(384, top, 49, 21) for top in ROW_TOPS]
+REPAY = (8, 368, 81, 17)
+CREDITS_BOX = (8, 288, 121, 21)  # editable, read by nothing
+ABOUT_BUTTON = (584, 8, 17, 17)
+MINIMISE_BUTTON = (600, 8, 17, 17)
+CLOSE_BUTTON = (616, 8, 17, 17)
+
+KEYS = ["Tab", "shift+Tab", "space", "Return", "KP_Enter", "Escape", "BackSpace", "Delete", "Left", "Right",
+        "Home", "End", "Up", "Down", "ctrl+a", "ctrl+c", "ctrl+v", "ctrl+z", "minus", "plus", "1", "5", "0",
+        "x", "dollar", "alt+F4", "F1", "Menu"]
+
+
+class Failure(Exception):
+    pass
+
+
+class ClientMessage(ctypes.Structure):
+    _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
+                ("display", ctypes.c_void_p), ("window", ctypes.c_ulong), ("message_type", ctypes.c_ulong),
+                ("format", ctypes.c_int), ("l", ctypes.c_long * 5)]
+
+
+class Event(ctypes.Union):
+    _fields_ = [("type", ctypes.c_int), ("xclient", ClientMessage), ("pad", ctypes.c_long * 24)]
+
+
+class Attributes(ctypes.Structure):
+    _fields_ = [("x", ctypes.c_int), ("y", ctypes.c_int), ("width", ctypes.c_int), ("height", ctypes.c_int),
+                ("border_width", ctypes.c_int), ("depth", ctypes.c_int), ("visual", ctypes.c_void_p),
+                ("root", ctypes.c_ulong), ("class_", ctypes.c_int), ("bit_gravity", ctypes.c_int),
+                ("win_gravity", ctypes.c_int), ("backing_store", ctypes.c_int), ("backing_planes", ctypes.c_ulong),
+                ("backing_pixel", ctypes.c_ulong), ("save_under", ctypes.c_int), ("colormap", ctypes.c_ulong),
+                ("map_installed", ctypes.c_int), ("map_state", ctypes.c_int), ("all_event_masks", ctypes.c_long),
+                ("your_event_mask", ctypes.c_long), ("do_not_propagate_mask", ctypes.c_long),
+                ("override_redirect", ctypes.c_int), ("screen", ctypes.c_void_p)]
+
+
+class X:
+    """The few Xlib calls the monkey needs: the top-level windows with their
+    names and places, the close message a window manager sends, and the ping
+    that only a running event loop answers."""
+
+    CLIENT_MESSAGE = 33
+    IS_VIEWABLE = 2
+    STRUCTURE_NOTIFY_MASK = 1 << 17
+
+    def __init__(self):
+        lib = ctypes.CDLL(ctypes.util.find_library("X11") or "libX11.so.6")
+        self.lib = lib
+        lib.XOpenDisplay.restype = ctypes.c_void_p
+        lib.XOpenDisplay.argtypes = [ctypes.c_char_p]
+        lib.XDefaultRootWindow.restype = ctypes.c_ulong
+        lib.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+        lib.XInternAtom.restype = ctypes.c_ulong
+        lib.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+        lib.XSelectInput.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_long]
+        lib.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long, ctypes.c_void_p]
+        lib.XFlush.argtypes = [ctypes.c_void_p]
+        lib.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
+        lib.XPending.argtypes = [ctypes.c_void_p]
+        lib.XNextEvent.argtypes = [ctypes.c_void_p, ctypes.c_void_p]
+        lib.XQueryTree.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.POINTER(ctypes.c_ulong),
+                                   ctypes.POINTER(ctypes.c_ulong), ctypes.POINTER(ctypes.POINTER(ctypes.c_ulong)),
+                                   ctypes.POINTER(ctypes.c_uint)]
+        lib.XGetWindowAttributes.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.POINTER(Attributes)]
+        lib.XFetchName.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.POINTER(ctypes.c_char_p)]
+        lib.XFree.argtypes = [ctypes.c_void_p]
+        # A window may vanish between listing and asking about it; Xlib's
+        # default handler would then end the monkey, not the game.
+        self._on_error = ctypes.CFUNCTYPE(ctypes.c_int, ctypes.c_void_p, ctypes.c_void_p)(lambda d, e: 0)
+        lib.XSetErrorHandler(self._on_error)
+
+        self.display = lib.XOpenDisplay(None)
+        if not self.display:
+            raise Failure("cannot open the X display (run under xvfb-run -a)")
+        self.root = lib.XDefaultRootWindow(self.display)
+        self.wm_protocols = lib.XInternAtom(self.display, b"WM_PROTOCOLS", 0)
+        self.wm_delete = lib.XInternAtom(self.display, b"WM_DELETE_WINDOW", 0)
+        self.net_wm_ping = lib.XInternAtom(self.display, b"_NET_WM_PING", 0)
+        # The answer to a ping goes to the root window.
+        lib.XSelectInput(self.display, self.root, X.STRUCTURE_NOTIFY_MASK)
+        self.stamp = 1
+
+    def windows(self):
+        """Visible top-level windows as (id, name, x, y, width, height)."""
+        root, parent = ctypes.c_ulong(), ctypes.c_ulong()
+        children, count = ctypes.POINTER(ctypes.c_ulong)(), ctypes.c_uint()
+        if not self.lib.XQueryTree(self.display, self.root, ctypes.byref(root), ctypes.byref(parent),
+                                   ctypes.byref(children), ctypes.byref(count)):
+            return []
+        ids = [children[i] for i in range(count.value)]
+        if children:
+            self.lib.XFree(children)
+        found = []
+        for window in ids:
+            attributes = Attributes()
+            if not self.lib.XGetWindowAttributes(self.display, window, ctypes.byref(attributes)):
+                continue
+            if attributes.map_state != X.IS_VIEWABLE:
+                continue
+            name = ctypes.c_char_p()
+            if not self.lib.XFetchName(self.display, window, ctypes.byref(name)) or not name.value:
+                continue
+            text = name.value.decode("utf-8", "replace")
+            self.lib.XFree(name)
+            found.append((window, text, attributes.x, attributes.y, attributes.width, attributes.height))
+        return found
+
+    def _send(self, window, protocol, stamp):
+        event = Event()
+        event.xclient.type = X.CLIENT_MESSAGE
+        event.xclient.window = window
+        event.xclient.message_type = self.wm_protocols
+        event.xclient.format = 32
+        event.xclient.l[0] = protocol
+        event.xclient.l[1] = stamp
+        event.xclient.l[2] = window
+        self.lib.XSendEvent(self.display, window, 0, 0, ctypes.byref(event))
+        self.lib.XFlush(self.display)
+
+    def close(self, window):
+        """What a window manager's close button sends."""
+        self._send(window, self.wm_delete, 0)
+
+    def ping(self, window, timeout):
+        self.stamp += 1
+        stamp = self.stamp
+        self._send(window, self.net_wm_ping, stamp)
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < deadline:
+            while self.lib.XPending(self.display):
+                event = Event()
+                self.lib.XNextEvent(self.display, ctypes.byref(event))
+                message = event.xclient
+                if (event.type == X.CLIENT_MESSAGE and message.message_type == self.wm_protocols
+                        and message.l[0] == self.net_wm_ping and message.l[1] == stamp):
+                    return True
+            time.sleep(0.005)
+        return False
+
+
+def xdotool(*args):
+    try:
+        subprocess.run(["xdotool", *map(str, args)], capture_output=True, check=False, timeout=20)
+    except subprocess.TimeoutExpired:
+        raise Failure(f"xdotool {' '.join(map(str, args))} did not return") from None
+
+
+class Monkey:
+    def __init__(self, binary, rng, x):
+        self.binary = binary
+        self.rng = rng
+        self.x = x
+        self.game = None
+        self.main = None
+        self.origin = (0, 0)
+        self.log = collections.deque(maxlen=40)
+        self.counts = collections.Counter()
+
+    # -- the program -------------------------------------------------------
+
+    def start(self):
+        env = dict(os.environ)
+        env.pop("QT_QPA_PLATFORM", None)
+        self.game = subprocess.Popen([self.binary], env=env)
+        self.counts["games"] += 1
+        deadline = time.monotonic() + 30
+        while time.monotonic() < deadline:
+            for window, name, left, top, width, height in self.x.windows():
+                if name == TITLE and (width, height) == WINDOW_SIZE:
+                    self.main, self.origin = window, (left, top)
+                    # The title screen covers every control, "x" included,
+                    # until it is clicked; a player's first click starts.
+                    self.click_in((0, 0, *WINDOW_SIZE), "the title screen")
+                    return
+            self.check_running()
+            time.sleep(0.1)
+        raise Failure("the main window did not appear")
+
+    def check_running(self):
+        status = self.game.poll()
+        if status is None:
+            return True
+        if status != 0:
+            raise Failure(f"the game exited with status {status}")
+        return False
+
+    def after_action(self):
+        if self.check_running():
+            return
+        # The game ended itself (bankruptcy, victory or prison): a clean
+        # exit, and the monkey plays on in a new one.
+        self.counts["ended by themselves"] += 1
+        self.log.append("-- the game ended by itself with status 0; starting another")
+        self.start()
+
+    def ping(self):
+        if not self.x.ping(self.main, PING_TIMEOUT):
+            if self.game.poll() is not None:
+                return self.after_action()
+            raise Failure(f"the game did not answer a ping within {PING_TIMEOUT:.0f} s: hung")
+        self.counts["pings answered"] += 1
+
+    # -- the inputs --------------------------------------------------------
+
+    def click_at(self, x, y, what):
+        self.log.append(f"click {what} at {x},{y}")
+        xdotool("mousemove", x, y, "click", "--delay", "0", "1")
+        self.counts["clicks"] += 1
+
+    def click_in(self, rect, what, origin=None):
+        left, top = origin or self.origin
+        x, y, w, h = rect
+        self.click_at(left + x + self.rng.randrange(2, max(3, w - 2)), top + y + self.rng.randrange(2, max(3, h - 2)),
+                      what)
+
+    def key(self, name):
+        self.log.append(f"key {name}")
+        xdotool("key", "--clearmodifiers", name)
+        self.counts["keys"] += 1
+
+    def quantity_text(self):
+        roll = self.rng.random()
+        if roll < 0.5:
+            return str(self.rng.randint(-50, 300))
+        if roll < 0.7:
+            return self.rng.choice(["$1F", "0x10", "x7FFFFFFF", "-2147483648", "2147483648", "  12", "12 ", "+5",
+                                    "-0", "-100000", "99999999999", "$", "0x", ""])
+        if roll < 0.9:
+            alphabet = "abcxyzž<>&;$-+ 0123456789/\\\"'"
+            return "".join(self.rng.choice(alphabet) for _ in range(self.rng.randint(1, 12)))
+        return "9" * self.rng.randint(20, 120)
+
+    def type_quantity(self):
+        row = self.rng.randrange(4)
+        self.click_in(QUANTITY[row], f"quantity box {row + 1}")
+        text = self.quantity_text()
+        self.key("ctrl+a")
+        self.log.append(f"type {text!r}")
+        if text:
+            xdotool("type", "--delay", "1", "--", text)
+        else:
+            xdotool("key", "BackSpace")
+        self.counts["texts typed"] += 1
+        if self.rng.random() < 0.6:
+            self.click_in((BUY if self.rng.random() < 0.5 else SELL)[row], f"trade button of row {row + 1}")
+
+    # -- one step ----------------------------------------------------------
+
+    def step(self):
+        windows = self.x.windows()
+        boxes = [w for w in windows if w[1] == TITLE and w[0] != self.main]
+        about = [w for w in windows if w[1] == ABOUT_TITLE]
+        if len(boxes) > 1:
+            time.sleep(0.5)  # one may be on its way out
+            boxes = [w for w in self.x.windows() if w[1] == TITLE and w[0] != self.main]
+            if len(boxes) > 1:
+                raise Failure(f"{len(boxes)} message boxes open at once")
+        rng = self.rng
+        if boxes and rng.random() < 0.75:
+            self.counts["steps at a box"] += 1
+            box, _, left, top, width, height = boxes[0]
+            roll = rng.random()
+            if roll < 0.35:  # its one button, centred at the bottom
+                self.click_at(left + width // 2, top + height - 22, "the box's OK")
+            elif roll < 0.6:
+                self.key(rng.choice(["Return", "Escape", "space", "KP_Enter"]))
+            elif roll < 0.75:
+                self.log.append("close the box as a window manager would")
+                self.x.close(box)
+            elif roll < 0.9:
+                self.click_in((0, 0, width, height), "somewhere in the box", (left, top))
+            else:  # the game beneath must take none of this
+                self.click_in(rng.choice(TRAVEL + BUY + SELL + GROUPS), "the game beneath the box")
+            return
+        if about and rng.random() < 0.2:
+            window, _, left, top, width, height = about[0]
+            if rng.random() < 0.5:
+                self.log.append("close the About window as a window manager would")
+                self.x.close(window)
+            else:
+                self.click_in((0, 0, width, height), "the About window", (left, top))
+            return
+        roll = rng.random()
+        if roll < 0.40:
+            choice = rng.choice([("travel", TRAVEL), ("group", GROUPS), ("panel", PANELS), ("buy", BUY),
+                                 ("sell", SELL), ("repay", [REPAY])])
+            self.click_in(rng.choice(choice[1]), f"a {choice[0]} button")
+        elif roll < 0.55:
+            self.type_quantity()
+        elif roll < 0.75:
+            self.key(rng.choice(KEYS))
+        elif roll < 0.90:
+            x, y = rng.randrange(WINDOW_SIZE[0]), rng.randrange(WINDOW_SIZE[1])
+            cx, cy, cw, ch = CLOSE_BUTTON
+            if cx - 4 <= x < cx + cw + 4 and cy - 4 <= y < cy + ch + 4:
+                y += 40  # the close button ends the run; that comes last
+            self.click_at(self.origin[0] + x, self.origin[1] + y, "anywhere in the window")
+        elif roll < 0.95:
+            self.click_in(ABOUT_BUTTON, "?")
+        elif roll < 0.97:
+            self.click_in(MINIMISE_BUTTON, "_")
+        else:
+            self.click_in(CREDITS_BOX, "the credits box")
+            xdotool("type", "--delay", "1", "--", self.quantity_text())
+
+    # -- the end -----------------------------------------------------------
+
+    def close_with_x(self):
+        for _ in range(50):  # close every open box first: they block the window
+            if not self.check_running():
+                self.start()
+            if not any(w[1] == TITLE and w[0] != self.main for w in self.x.windows()):
+                break
+            self.key("Escape")
+            time.sleep(0.1)
+        else:
+            raise Failure("message boxes kept coming back")
+        self.click_in(CLOSE_BUTTON, "x")
+        try:
+            status = self.game.wait(timeout=30)
+        except subprocess.TimeoutExpired:
+            raise Failure("the game did not exit after its close button") from None
+        if status != 0:
+            raise Failure(f"the game exited with status {status} after its close button")
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
+    parser.add_argument("binary")
+    parser.add_argument("--seed", type=int, default=int(os.environ.get("MONKEY_SEED", "0")) or None)
+    parser.add_argument("--seconds", type=float, default=float(os.environ.get("MONKEY_SECONDS", "75")))
+    parser.add_argument("--actions", type=int, default=int(os.environ.get("MONKEY_ACTIONS", "100000")))
+    args = parser.parse_args()
+    seed = args.seed if args.seed is not None else int.from_bytes(os.urandom(4), "little") or 1
+    print(f"monkey seed {seed}: replay with --seed {seed} or MONKEY_SEED={seed}", flush=True)
+
+    monkey = Monkey(args.binary, random.Random(seed), X())
+    actions = 0
+    try:
+        monkey.start()
+        monkey.ping()
+        deadline = time.monotonic() + args.seconds
+        while actions < args.actions and time.monotonic() < deadline:
+            monkey.step()
+            actions += 1
+            monkey.after_action()
+            if actions % PING_EVERY == 0:
+                monkey.ping()
+        monkey.ping()
+        monkey.close_with_x()
+    except Failure as failure:
+        print(f"FAILED after {actions} actions (seed {seed}): {failure}", file=sys.stderr)
+        print("last actions:", *monkey.log, sep="\n  ", file=sys.stderr)
+        if monkey.game and monkey.game.poll() is None:
+            monkey.game.kill()
+            monkey.game.wait()
+        sys.exit(1)
+    counts = ", ".join(f"{value} {name}" for name, value in sorted(monkey.counts.items()))
+    print(f"monkey seed {seed}: {actions} actions ({counts}); every game exited with status 0")
+
+
+if __name__ == "__main__":
+    main()
