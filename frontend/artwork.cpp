@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QPalette>
 #include <QSvgRenderer>
 #include <cmath>
 
@@ -146,6 +147,14 @@ PictureButton::PictureButton(const QString& art, QSize artSize, QWidget* parent)
     , art_(art)
     , artSize_(artSize)
 {
+    // Opaque to Qt, so nothing beneath it is painted while it is shown: behind
+    // the title screen lies the whole game screen, art and all, which would
+    // otherwise be drawn (and its pictures rendered) before the first frame.
+    // WA_OpaquePaintEvent alone does not let Qt skip the widgets beneath.
+    QPalette black = palette();
+    black.setColor(backgroundRole(), Qt::black);
+    setPalette(black);
+    setAutoFillBackground(true);
 }
 
 void PictureButton::paintEvent(QPaintEvent*)

@@ -1,0 +1,86 @@
+#!/usr/bin/env bash
+# Builds the game and the measurements in Release (own build directory) and
+# runs every measurement: the rules' micro-benchmarks, the cost of the art,
+# start-up time and peak memory against the bare floors, where the memory
+# goes, and the idle cost. Installs what is missing (Debian 12 packages).
+#
+#   bench/run_all.sh [--runs N] [build-dir]     N start-up rounds (default 21),
+#                                               build dir defaults to ./build-bench
+#
+# Everything printed is also kept in BUILD/bench-results/.
+set -euo pipefail
+
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+runs=21
+build=$root/build-bench
+while (($#)); do
+    case $1 in
+        --runs) runs=$2; shift 2 ;;
+        -h|--help) sed -n '2,10p' "$0"; exit 0 ;;
+        *) build=$(realpath -m "$1"); shift ;;
+    esac
+done
+
+packages=(
+    cmake ninja-build g++ pkg-config
+    qt6-base-dev qt6-svg-dev libgl-dev
+    libbenchmark-dev libx11-dev libxdamage-dev libxfixes-dev
+    xvfb xdotool python3
+    fonts-dejavu-core fonts-liberation2
+)
+missing=()
+for p in "${packages[@]}"; do
+    if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
+        missing+=("$p")
+    fi
+done
+if ((${#missing[@]})); then
+    echo "Installing: ${missing[*]}"
+    sudo=()
+    [ "$(id -u)" -eq 0 ] || sudo=(sudo)
+    "${sudo[@]}" apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+fi
+
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELMORA_BENCH=ON -DVELMORA_TESTS=OFF >/dev/null
+cmake --build "$build"
+
+results=$build/bench-results
+mkdir -p "$results"
+summary=$results/summary.md
+{
+    echo "# Measurements, $(date -u '+%Y-%m-%d %H:%M UTC')"
+    echo
+    echo "- commit: $(git -C "$root" rev-parse --short HEAD 2>/dev/null || echo unknown)$(git -C "$root" diff --quiet HEAD 2>/dev/null || echo ' (with local changes)')"
+    echo "- nproc: $(nproc); CPU: $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2- | sed 's/^ *//')"
+    echo "- memory: $(awk '/MemTotal/ {printf "%.1f GiB", $2 / 1048576}' /proc/meminfo)"
+    echo "- Debian $(cat /etc/debian_version); Qt $(dpkg-query -W -f='${Version}' libqt6widgets6); $(g++ --version | head -1)"
+    echo "- load average at the start: $(cut -d' ' -f1-3 /proc/loadavg)"
+} | tee "$summary"
+
+section() { printf '\n## %s\n\n' "$1" | tee -a "$summary"; }
+
+section "Rules (Google Benchmark, 5 repetitions, medians)"
+"$build/bench/rules_bench" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true \
+    --benchmark_out="$results/rules_bench.json" --benchmark_out_format=json 2>&1 \
+    | grep -E '^(Benchmark|-+$|BM_.*_median)' | tee -a "$summary"
+
+section "Art (Google Benchmark, 5 repetitions, medians)"
+"$build/bench/art_bench" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true \
+    --benchmark_out="$results/art_bench.json" --benchmark_out_format=json 2>&1 \
+    | grep -E '^(Benchmark|-+$|BM_.*_median)' | tee -a "$summary"
+
+section "Start-up and peak memory"
+python3 "$root/bench/startup.py" --runs "$runs" --build "$build" --json "$results/startup.json" 2>/dev/null \
+    | tee -a "$summary"
+
+section "Where the memory goes"
+python3 "$root/bench/memory.py" --runs 5 --build "$build" | tee -a "$summary"
+
+section "Idle"
+python3 "$root/bench/idle.py" --build "$build" --json "$results/idle.json" | tee -a "$summary"
+
+echo | tee -a "$summary"
+echo "- load average at the end: $(cut -d' ' -f1-3 /proc/loadavg)" | tee -a "$summary"
+echo
+echo "Kept in $results"

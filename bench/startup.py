@@ -1,0 +1,132 @@
+#!/usr/bin/env python3
+"""Start-up time and peak memory of the game against its two floors.
+
+Under a private Xvfb, runs the game, the bare Qt window and the bare Xlib
+window in turn (A B C A B C ...) through the first_frame probe, which times
+exec to the first drawing inside the 645 x 585 window (an X Damage event) and
+reads the peak resident memory (VmHWM) one second later.
+
+    python3 bench/startup.py --runs 21 [--build build-bench] [--json out.json]
+
+Reports per program the median time to the first frame, the median CPU time
+used by then, and the median VmHWM; and, for the game against bare Qt, the
+median of the per-round ratios of the first-frame times and the median of the
+per-round differences in VmHWM. One discarded warm-up round comes first, so
+that every measured start finds the libraries in the page cache."""
+import argparse
+import json
+import os
+import statistics
+import subprocess
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import xvfb  # noqa: E402
+
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+
+
+def measure(probe, program, env, hold):
+    done = subprocess.run([probe, "--hold", str(hold), "--", program], env=env, capture_output=True, text=True,
+                          timeout=120)
+    if done.returncode != 0:
+        raise SystemExit(f"{program}: {done.stderr.strip()}")
+    return json.loads(done.stdout.strip().splitlines()[-1])
+
+
+def quartiles(values):
+    q = statistics.quantiles(values, n=4, method="inclusive")
+    return q[0], q[2]
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
+    parser.add_argument("--runs", type=int, default=21, help="measured rounds (default 21)")
+    parser.add_argument("--build", default=os.path.join(ROOT, "build-bench"), help="build directory")
+    parser.add_argument("--hold", type=float, default=1.0, help="seconds after the first frame to read VmHWM")
+    parser.add_argument("--program", action="append", default=[], metavar="NAME=PATH",
+                        help="a further program to measure in the same rounds (e.g. a variant of the game)")
+    parser.add_argument("--json", help="write every sample and the summary to this file")
+    args = parser.parse_args()
+
+    probe = os.path.join(args.build, "bench", "first_frame")
+    programs = {
+        "velmora": os.path.join(args.build, "frontend", "velmora"),
+        "bare Qt": os.path.join(args.build, "bench", "bare_qt"),
+        "bare Xlib": os.path.join(args.build, "bench", "bare_x11"),
+    }
+    for extra in args.program:
+        name, _, path = extra.partition("=")
+        programs[name] = os.path.abspath(path)
+    for path in [probe, *programs.values()]:
+        if not os.access(path, os.X_OK):
+            raise SystemExit(f"missing {path}: build with -DVELMORA_BENCH=ON (bench/run_all.sh does)")
+
+    samples = {name: [] for name in programs}
+    load_before = xvfb.load_average()
+    with xvfb.private_display() as env:
+        for name, path in programs.items():  # warm-up, not counted
+            measure(probe, path, env, 0.2)
+        for round_ in range(args.runs):
+            for name, path in programs.items():
+                samples[name].append(measure(probe, path, env, args.hold))
+            print(f"round {round_ + 1}/{args.runs}: "
+                  + ", ".join(f"{n} {samples[n][-1]['first_ms']:.0f} ms" for n in programs), file=sys.stderr)
+    load_after = xvfb.load_average()
+
+    summary = {}
+    for name, runs in samples.items():
+        first = [r["first_ms"] for r in runs]
+        q1, q3 = quartiles(first)
+        summary[name] = {
+            "first_ms": statistics.median(first),
+            "first_q1_ms": q1,
+            "first_q3_ms": q3,
+            "cpu_at_first_ms": statistics.median(r["cpu_at_first_ms"] for r in runs),
+            "vmhwm_mb": statistics.median(r["vmhwm_kb"] for r in runs) / 1024,
+            "lit": statistics.median(r["lit"] for r in runs),
+        }
+    game, floor = samples["velmora"], samples["bare Qt"]
+    ratios = [g["first_ms"] / f["first_ms"] for g, f in zip(game, floor)]
+    cpu_ratios = [g["cpu_at_first_ms"] / f["cpu_at_first_ms"] for g, f in zip(game, floor)]
+    hwm_extra = [(g["vmhwm_kb"] - f["vmhwm_kb"]) / 1024 for g, f in zip(game, floor)]
+    paired = {
+        "first_frame_ratio": statistics.median(ratios),
+        "first_frame_ratio_q1_q3": quartiles(ratios),
+        "cpu_ratio": statistics.median(cpu_ratios),
+        "vmhwm_extra_mb": statistics.median(hwm_extra),
+    }
+    for name, runs in samples.items():  # the extra programs against bare Qt too
+        if name not in ("velmora", "bare Qt", "bare Xlib"):
+            paired[f"{name} first_frame_ratio"] = statistics.median(
+                r["first_ms"] / f["first_ms"] for r, f in zip(runs, floor))
+            paired[f"{name} vmhwm_extra_mb"] = statistics.median(
+                (r["vmhwm_kb"] - f["vmhwm_kb"]) / 1024 for r, f in zip(runs, floor))
+
+    print(f"\nStart-up under Xvfb, {args.runs} rounds (A B C ...), medians; "
+          f"load average {load_before[0]:.2f} before, {load_after[0]:.2f} after\n")
+    print("| program | first frame (ms) | quartiles (ms) | CPU by first frame (ms) | peak RSS, VmHWM (MB) |")
+    print("|---|---:|---:|---:|---:|")
+    for name, s in summary.items():
+        print(f"| {name} | {s['first_ms']:.1f} | {s['first_q1_ms']:.1f} - {s['first_q3_ms']:.1f} "
+              f"| {s['cpu_at_first_ms']:.1f} | {s['vmhwm_mb']:.1f} |")
+    q1, q3 = paired["first_frame_ratio_q1_q3"]
+    print(f"\nvelmora / bare Qt, median of paired ratios: first frame {paired['first_frame_ratio']:.2f} "
+          f"(quartiles {q1:.2f} - {q3:.2f}), CPU by first frame {paired['cpu_ratio']:.2f}")
+    print(f"velmora - bare Qt, median of paired differences: VmHWM {paired['vmhwm_extra_mb']:+.1f} MB")
+    for key, value in paired.items():
+        if key.endswith(" first_frame_ratio"):
+            print(f"{key.replace(' first_frame_ratio', '')} / bare Qt first frame: {value:.2f}")
+        elif key.endswith(" vmhwm_extra_mb"):
+            print(f"{key.replace(' vmhwm_extra_mb', '')} - bare Qt VmHWM: {value:+.1f} MB")
+    if summary["velmora"]["lit"] < 0.02:
+        print("WARNING: the game's window was still dark one second after its first frame", file=sys.stderr)
+
+    if args.json:
+        with open(args.json, "w") as f:
+            json.dump({"machine": xvfb.machine(), "load_average": [load_before, load_after], "runs": args.runs,
+                       "summary": summary, "paired": paired, "samples": samples}, f, indent=1)
+
+
+if __name__ == "__main__":
+    main()

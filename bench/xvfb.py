@@ -1,0 +1,68 @@
+"""A private Xvfb server for the measurements, shared by startup.py and idle.py."""
+import contextlib
+import os
+import shutil
+import subprocess
+import tempfile
+
+
+@contextlib.contextmanager
+def private_display(width=1280, height=1024):
+    """Starts Xvfb on a free display and yields the environment to run X
+    programs in. The server never resets between clients (-noreset): a reset
+    after each measured program would reload the server's fonts while the next
+    one starts, and be counted against it."""
+    if not shutil.which("Xvfb"):
+        raise SystemExit("Xvfb is missing (Debian: xvfb)")
+    read_end, write_end = os.pipe()
+    server = subprocess.Popen(
+        ["Xvfb", "-displayfd", str(write_end), "-screen", "0", f"{width}x{height}x24", "-nolisten", "tcp",
+         "-noreset"],
+        pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    os.close(write_end)
+    with os.fdopen(read_end) as pipe:
+        number = pipe.readline().strip()
+    if not number:
+        server.kill()
+        raise SystemExit("Xvfb did not start")
+    runtime = tempfile.mkdtemp(prefix="velmora-bench-")
+    os.chmod(runtime, 0o700)
+    env = dict(os.environ)
+    env["DISPLAY"] = f":{number}"
+    env["XDG_RUNTIME_DIR"] = runtime  # Qt wants one; the same empty one for every program
+    env.pop("QT_QPA_PLATFORM", None)   # the real xcb platform, as a player gets
+    env.pop("WAYLAND_DISPLAY", None)
+    try:
+        yield env
+    finally:
+        server.terminate()
+        server.wait()
+        shutil.rmtree(runtime, ignore_errors=True)
+
+
+def machine():
+    """What the figures were measured on."""
+    info = {"nproc": os.cpu_count()}
+    with contextlib.suppress(OSError):
+        with open("/proc/cpuinfo") as f:
+            for line in f:
+                if line.startswith("model name"):
+                    info["cpu"] = line.split(":", 1)[1].strip()
+                    break
+    with contextlib.suppress(OSError):
+        with open("/proc/meminfo") as f:
+            for line in f:
+                if line.startswith("MemTotal:"):
+                    info["memory_gib"] = round(int(line.split()[1]) / 1024 / 1024, 1)
+    with contextlib.suppress(OSError):
+        with open("/etc/debian_version") as f:
+            info["debian"] = f.read().strip()
+    with contextlib.suppress(OSError, subprocess.CalledProcessError):
+        info["qt"] = subprocess.run(["dpkg-query", "-W", "-f=${Version}", "libqt6widgets6"], capture_output=True,
+                                    text=True, check=True).stdout.strip()
+    return info
+
+
+def load_average():
+    with open("/proc/loadavg") as f:
+        return [float(x) for x in f.read().split()[:3]]
