@@ -39,29 +39,39 @@ def cpu_ticks(pid):
     return int(fields[11]) + int(fields[12])  # utime, stime (fields 14 and 15)
 
 
-def cpu_ns(pid):
-    """The same at nanosecond resolution: the sum over all threads."""
-    total = 0
+def per_thread(pid, read):
+    """read(task directory) for every thread, keyed by thread id; a thread
+    may end while it is being read."""
+    values = {}
     for task in os.listdir(f"/proc/{pid}/task"):
         try:
-            with open(f"/proc/{pid}/task/{task}/schedstat") as f:
-                total += int(f.read().split()[0])
+            values[task] = read(f"/proc/{pid}/task/{task}")
         except (OSError, ValueError):
             pass
-    return total
+    return values
 
 
-def switches(pid):
+def run_ns(task):
+    """CPU time of one thread at nanosecond resolution."""
+    with open(f"{task}/schedstat") as f:
+        return int(f.read().split()[0])
+
+
+def switch_count(task):
+    """Context switches of one thread: each means the thread woke up."""
     total = 0
-    for task in os.listdir(f"/proc/{pid}/task"):
-        try:
-            with open(f"/proc/{pid}/task/{task}/status") as f:
-                for line in f:
-                    if line.startswith(("voluntary_ctxt_switches", "nonvoluntary_ctxt_switches")):
-                        total += int(line.split()[1])
-        except OSError:
-            pass
+    with open(f"{task}/status") as f:
+        for line in f:
+            if line.startswith(("voluntary_ctxt_switches", "nonvoluntary_ctxt_switches")):
+                total += int(line.split()[1])
     return total
+
+
+def growth(before, after):
+    """What the threads alive at the end did since `before`; a thread started
+    meanwhile counts from zero. (Threads that ended meanwhile take their
+    figures with them; the process-wide utime + stime still has their CPU.)"""
+    return sum(value - before.get(task, 0) for task, value in after.items())
 
 
 def xdotool(env, *args):
@@ -83,13 +93,14 @@ def wait_for(what, probe, seconds=30.0):
 
 
 def measure(pid, seconds):
-    ticks, ns, woke = cpu_ticks(pid), cpu_ns(pid), switches(pid)
+    ticks, ns, woke = cpu_ticks(pid), per_thread(pid, run_ns), per_thread(pid, switch_count)
+    threads = len(ns)
     time.sleep(seconds)
     return {
         "cpu_ms": (cpu_ticks(pid) - ticks) * 1000 / TICKS,
-        "cpu_ms_exact": (cpu_ns(pid) - ns) / 1e6,
-        "context_switches": switches(pid) - woke,
-        "threads": len(os.listdir(f"/proc/{pid}/task")),
+        "cpu_ms_exact": growth(ns, per_thread(pid, run_ns)) / 1e6,
+        "context_switches": growth(woke, per_thread(pid, switch_count)),
+        "threads": f"{threads} to {len(os.listdir(f'/proc/{pid}/task'))}",
     }
 
 

@@ -1,44 +1,46 @@
 #include "frontend/artwork.h"
 
+#include "frontend/svg_art.h"
+
 #include <QAccessible>
 #include <QAccessibleWidget>
-#include <QFile>
 #include <QHash>
 #include <QIconEngine>
 #include <QImage>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPalette>
-#include <QSvgRenderer>
 #include <cmath>
 
 namespace velmora {
 
 namespace {
 
-QString cacheKey(const QString& name, QSize pixels)
+// The scale is part of the key: the same pixels asked for at another scale
+// must come back with that scale, or they would be drawn at the wrong size.
+QString cacheKey(const QString& name, QSize pixels, qreal dpr)
 {
     return name + QLatin1Char('@') + QString::number(pixels.width()) + QLatin1Char('x')
-        + QString::number(pixels.height());
+        + QString::number(pixels.height()) + QLatin1Char('/') + QString::number(dpr);
 }
 
 QImage renderImage(const QString& name, QSize pixels)
 {
-    QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    const QString file = QStringLiteral(":/art/%1.svg").arg(name);
-    QSvgRenderer renderer;
-    if (QFile::exists(file))
-        renderer.load(file);
-    QPainter painter(&image);
-    if (renderer.isValid()) {
-        renderer.render(&painter, QRectF(QPointF(0, 0), QSizeF(pixels)));
-    } else {
-        // Missing art must never look like a finished picture.
-        painter.fillRect(image.rect(), QColor(64, 0, 64));
-        painter.setPen(QColor(255, 0, 255));
-        painter.drawRect(image.rect().adjusted(0, 0, -1, -1));
+    // Rendered at build time, for the first frame at the common scales.
+    QImage image(QStringLiteral(":/prerendered/%1@%2x%3.png").arg(name).arg(pixels.width()).arg(pixels.height()));
+    if (!image.isNull()) {
+        image.convertTo(QImage::Format_ARGB32_Premultiplied);
+        return image;
     }
+    image = renderSvgFile(QStringLiteral(":/art/%1.svg").arg(name), pixels);
+    if (!image.isNull())
+        return image;
+    // Missing art must never look like a finished picture.
+    image = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+    image.fill(QColor(64, 0, 64));
+    QPainter painter(&image);
+    painter.setPen(QColor(255, 0, 255));
+    painter.drawRect(image.rect().adjusted(0, 0, -1, -1));
     return image;
 }
 
@@ -112,7 +114,7 @@ QPixmap renderArt(const QString& name, QSize size, qreal dpr)
 {
     static QHash<QString, QPixmap> cache;
     const QSize pixels(qRound(size.width() * dpr), qRound(size.height() * dpr));
-    const QString key = cacheKey(name, pixels);
+    const QString key = cacheKey(name, pixels, dpr);
     auto found = cache.constFind(key);
     if (found != cache.constEnd())
         return *found;

@@ -9,6 +9,8 @@
 #include <QStyle>
 #include <QStyleFactory>
 
+#include <optional>
+
 int main(int argc, char* argv[])
 {
     // Seeded once, before any window exists.
@@ -28,9 +30,14 @@ int main(int argc, char* argv[])
     velmora::installAccessibility();
 
     velmora::GameState state;
-    velmora::TForm1 window(state, random);
-    velmora::TForm2 about;
-    window.setAboutWindow(&about);
+    velmora::TForm1 window(state, random, nullptr, velmora::TForm1::GameScreen::AfterFirstFrame);
+    // The About window, hidden until "?", is made with the game screen: after
+    // the title's first frame.
+    std::optional<velmora::TForm2> about;
+    QObject::connect(&window, &velmora::TForm1::gameScreenBuilt, [&] {
+        about.emplace();
+        window.setAboutWindow(&*about);
+    });
     window.show();
     QApplication::exec();
     return 0;

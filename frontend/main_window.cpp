@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTimer>
 
 namespace velmora {
 
@@ -95,7 +96,7 @@ std::string quantityText(const QLineEdit* box)
 
 } // namespace
 
-TForm1::TForm1(GameState& state, RandomSource& random, QWidget* parent)
+TForm1::TForm1(GameState& state, RandomSource& random, QWidget* parent, GameScreen build)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint)
     , state_(state)
     , random_(random)
@@ -112,9 +113,41 @@ TForm1::TForm1(GameState& state, RandomSource& random, QWidget* parent)
     setPalette(palette);
     setAutoFillBackground(true);
 
+    start_ = new PictureButton(QStringLiteral("start"), QSize(645, 585), this);
+    start_->setObjectName(QStringLiteral("start"));
+    start_->setGeometry(0, 0, 649, 585);
+    start_->setFocusPolicy(Qt::ClickFocus); // never a tab stop
+    start_->setAccessibleName(QStringLiteral("Velmora - Zorbex Radare: klikněte pro začátek hry"));
+    start_->setFocus();
+    connect(start_, &QAbstractButton::clicked, this, &TForm1::startClick);
+
+    if (build == GameScreen::Now)
+        buildGameScreen();
+    else
+        start_->installEventFilter(this);
+}
+
+bool TForm1::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == start_ && event->type() == QEvent::Paint) {
+        // Once the title is on the screen, the rest is made in the next turn
+        // of the event loop.
+        start_->removeEventFilter(this);
+        QTimer::singleShot(0, this, &TForm1::buildGameScreen);
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void TForm1::buildGameScreen()
+{
+    if (gameScreen_)
+        return;
     gameScreen_ = new QWidget(this);
     gameScreen_->setObjectName(QStringLiteral("gameScreen"));
     gameScreen_->setGeometry(0, 0, 645, 585);
+    // Until the title screen is clicked nothing beneath it takes input, not
+    // even from the keyboard.
+    gameScreen_->setEnabled(false);
 
     buildHeader();
     buildLeftColumn();
@@ -123,17 +156,9 @@ TForm1::TForm1(GameState& state, RandomSource& random, QWidget* parent)
     buildPanels();
     applyTabOrder();
 
-    // Until the title screen is clicked nothing beneath it takes input, not
-    // even from the keyboard.
-    gameScreen_->setEnabled(false);
-    start_ = new PictureButton(QStringLiteral("start"), QSize(645, 585), this);
-    start_->setObjectName(QStringLiteral("start"));
-    start_->setGeometry(0, 0, 649, 585);
-    start_->setFocusPolicy(Qt::ClickFocus); // never a tab stop
-    start_->setAccessibleName(QStringLiteral("Velmora - Zorbex Radare: klikněte pro začátek hry"));
-    start_->raise();
-    start_->setFocus();
-    connect(start_, &QAbstractButton::clicked, this, &TForm1::startClick);
+    gameScreen_->lower();
+    gameScreen_->show();
+    emit gameScreenBuilt();
 }
 
 void TForm1::buildHeader()
@@ -525,6 +550,8 @@ void TForm1::togglePanel(const QList<QPushButton*>& panel)
 
 void TForm1::startClick()
 {
+    // A click quicker than the first frame's aftermath is still a start.
+    buildGameScreen();
     const ActionResult result = newGame(state_, random_);
     // Hand the focus on before the title goes, so it never falls out of the window.
     gameScreen_->setEnabled(true);

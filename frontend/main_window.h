@@ -20,7 +20,14 @@ class PictureButton;
 class TForm1 final : public QWidget {
     Q_OBJECT
 public:
-    TForm1(GameState& state, RandomSource& random, QWidget* parent = nullptr);
+    // When the controls beneath the title screen are made: at once, or just
+    // after the title screen's first frame, so that the player sees it sooner
+    // (they take some 40 ms, most of it loading fonts, and nothing of them
+    // shows until the title is clicked).
+    enum class GameScreen { Now, AfterFirstFrame };
+
+    TForm1(GameState& state, RandomSource& random, QWidget* parent = nullptr,
+        GameScreen build = GameScreen::Now);
 
     // The About window that "?" shows; it goes when this window closes.
     void setAboutWindow(QWidget* about) { about_ = about; }
@@ -34,10 +41,16 @@ public:
     // The controls in keyboard order.
     static const QStringList& tabOrder();
 
+signals:
+    // The controls beneath the title screen exist now.
+    void gameScreenBuilt();
+
 protected:
     void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void buildGameScreen();
     void play(const TradeOutcome& outcome);
     void play(const ActionResult& result);
     void travel(Place place);

@@ -1,9 +1,15 @@
 #include "frontend/artwork.h"
+#include "frontend/svg_art.h"
 
+#include <QDirIterator>
 #include <QFile>
+#include <QRegularExpression>
 #include <QImage>
 #include <QSvgRenderer>
 #include <QTest>
+
+#include <algorithm>
+#include <cstdlib>
 
 using namespace velmora;
 
@@ -94,6 +100,45 @@ private slots:
             QCOMPARE(qAlpha(image.pixel(0, 0)), 0);
             QCOMPARE(qAlpha(image.pixel(31, 31)), 0);
         }
+    }
+
+    // The pictures rendered at build time must be the ones the SVG gives, or
+    // the title would look different at 100 % and 200 % than at 150 %.
+    void buildTimePicturesMatchTheirVectorArt()
+    {
+        const QRegularExpression pattern(QStringLiteral("^(\\w+)@(\\d+)x(\\d+)\\.png$"));
+        QStringList seen;
+        for (QDirIterator it(QStringLiteral(":/prerendered")); it.hasNext();) {
+            const QString path = it.next();
+            const auto match = pattern.match(it.fileName());
+            QVERIFY2(match.hasMatch(), qPrintable(path));
+            const QSize pixels(match.captured(2).toInt(), match.captured(3).toInt());
+            const QImage built = QImage(path).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+            const QImage vector = renderSvgFile(QStringLiteral(":/art/%1.svg").arg(match.captured(1)), pixels);
+            QCOMPARE(built.size(), pixels);
+            QCOMPARE(vector.size(), pixels);
+            // PNG keeps colours unpremultiplied: half-transparent edges may
+            // come back one level off, nothing more.
+            int worst = 0;
+            for (int y = 0; y < pixels.height(); ++y) {
+                const auto* a = reinterpret_cast<const QRgb*>(built.constScanLine(y));
+                const auto* b = reinterpret_cast<const QRgb*>(vector.constScanLine(y));
+                for (int x = 0; x < pixels.width(); ++x)
+                    worst = std::max({worst, std::abs(qRed(a[x]) - qRed(b[x])), std::abs(qGreen(a[x]) - qGreen(b[x])),
+                        std::abs(qBlue(a[x]) - qBlue(b[x])), std::abs(qAlpha(a[x]) - qAlpha(b[x]))});
+            }
+            QVERIFY2(worst <= 1, qPrintable(QStringLiteral("%1 differs by %2").arg(path).arg(worst)));
+            // And the game takes this one, not a fresh rendering.
+            QCOMPARE(renderArt(match.captured(1), pixels, 1.0).toImage().convertToFormat(
+                         QImage::Format_ARGB32_Premultiplied),
+                built);
+            seen << it.fileName();
+        }
+        seen.sort();
+        QCOMPARE(seen,
+            QStringList({QStringLiteral("app_icon@128x128.png"), QStringLiteral("app_icon@16x16.png"),
+                QStringLiteral("app_icon@32x32.png"), QStringLiteral("app_icon@64x64.png"),
+                QStringLiteral("start@1290x1170.png"), QStringLiteral("start@645x585.png")}));
     }
 
     void theHeaderLetteringSurvivesItsClipping()

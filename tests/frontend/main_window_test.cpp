@@ -227,6 +227,66 @@ private slots:
         QCOMPARE(game.random.bounds, (std::vector<Int32> {10000, 100, 500, 1000, 2500}));
     }
 
+    // The real program makes the controls beneath the title just after its
+    // first frame; the window must come out the same as one made at once.
+    void aGameScreenMadeAfterTheFirstFrameIsTheSame()
+    {
+        const auto describe = [](QWidget* window) {
+            QStringList lines;
+            for (QWidget* w : window->findChildren<QWidget*>()) {
+                if (w->objectName().isEmpty())
+                    continue;
+                const QRect r(w->mapTo(window, QPoint(0, 0)), w->size());
+                lines << QStringLiteral("%1 %2,%3 %4x%5 visible=%6 enabled=%7 focus=%8 stacked=%9")
+                             .arg(w->objectName())
+                             .arg(r.x())
+                             .arg(r.y())
+                             .arg(r.width())
+                             .arg(r.height())
+                             .arg(w->isVisibleTo(window))
+                             .arg(w->isEnabled())
+                             .arg(w->focusPolicy())
+                             .arg(window->childAt(r.center()) == w ? QStringLiteral("top") : QString());
+            }
+            lines.sort();
+            return lines;
+        };
+        Game now;
+        QVERIFY(QTest::qWaitForWindowExposed(now.window.get()));
+
+        GameState state;
+        QueueRandom random;
+        TForm1 later(state, random, nullptr, TForm1::GameScreen::AfterFirstFrame);
+        QSignalSpy built(&later, &TForm1::gameScreenBuilt);
+        QVERIFY(!later.findChild<QWidget*>(QStringLiteral("zeme2")));
+        later.show();
+        QVERIFY(built.wait(5000));
+        QCOMPARE(describe(&later), describe(now.window.get()));
+
+        // Tab order, from the first control, once the game has started.
+        random.pushNewGame(30000);
+        QTest::mouseClick(later.findChild<QWidget*>(QStringLiteral("start")), Qt::LeftButton);
+        QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("zeme2"));
+        QCOMPARE(later.findChild<QWidget*>(QStringLiteral("zeme2"))->nextInFocusChain()->objectName(),
+            QStringLiteral("tavren2"));
+    }
+
+    void aClickBeforeTheGameScreenIsMadeStillStarts()
+    {
+        GameState state;
+        QueueRandom random;
+        TForm1 later(state, random, nullptr, TForm1::GameScreen::AfterFirstFrame);
+        QSignalSpy built(&later, &TForm1::gameScreenBuilt);
+        random.pushNewGame(30000);
+        QTest::mouseClick(later.findChild<QWidget*>(QStringLiteral("start")), Qt::LeftButton);
+        QCOMPARE(built.count(), 1);
+        QCOMPARE(state.credits, 30000);
+        QVERIFY(later.findChild<QWidget*>(QStringLiteral("zeme2"))->isEnabled());
+        later.show();
+        QTest::qWait(50); // and the first frame's own request to build does nothing more
+        QCOMPARE(built.count(), 1);
+    }
+
     void titleScreenStartsFromTheKeyboardToo()
     {
         Game game;

@@ -1,0 +1,17 @@
+// Draws one SVG picture into an image of an exact pixel size. The game uses it
+// at run time and the build uses it to render ahead of time what the first
+// frame shows, so both give the same pixels.
+#pragma once
+
+#include <QImage>
+#include <QSize>
+#include <QString>
+
+namespace velmora {
+
+// The picture in the SVG file at `path` (a file or a resource path), scaled to
+// fill `pixels`, on a transparent premultiplied ARGB32 image; a null image
+// when the file is missing or is not SVG.
+QImage renderSvgFile(const QString& path, QSize pixels);
+
+} // namespace velmora
