@@ -15,15 +15,15 @@ int main()
         return 1;
     }
     const int screen = DefaultScreen(display);
-    XSetWindowAttributes attributes{};
+    XSetWindowAttributes attributes {};
     attributes.background_pixmap = None;
     attributes.override_redirect = False;
     attributes.event_mask = ExposureMask | StructureNotifyMask;
     const Window window = XCreateWindow(display, RootWindow(display, screen), 220, 114, 645, 585, 0, CopyFromParent,
-                                        InputOutput, CopyFromParent, CWBackPixmap | CWEventMask, &attributes);
+        InputOutput, CopyFromParent, CWBackPixmap | CWEventMask, &attributes);
 
     // Fixed size and position, as the game's window asks for.
-    XSizeHints hints{};
+    XSizeHints hints {};
     hints.flags = PPosition | PMinSize | PMaxSize;
     hints.x = 220;
     hints.y = 114;
@@ -43,7 +43,7 @@ int main()
         XNextEvent(display, &event);
         if (event.type == Expose) {
             XFillRectangle(display, window, gc, event.xexpose.x, event.xexpose.y,
-                           static_cast<unsigned>(event.xexpose.width), static_cast<unsigned>(event.xexpose.height));
+                static_cast<unsigned>(event.xexpose.width), static_cast<unsigned>(event.xexpose.height));
             XFlush(display);
         } else if (event.type == ClientMessage && static_cast<Atom>(event.xclient.data.l[0]) == deleteWindow) {
             break;

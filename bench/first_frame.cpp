@@ -31,8 +31,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <dirent.h>
 #include <ctime>
+#include <dirent.h>
 #include <fcntl.h>
 #include <fstream>
 #include <map>
@@ -47,7 +47,7 @@ namespace {
 
 double nowMs()
 {
-    timespec ts{};
+    timespec ts {};
     clock_gettime(CLOCK_MONOTONIC, &ts);
     return static_cast<double>(ts.tv_sec) * 1e3 + static_cast<double>(ts.tv_nsec) / 1e6;
 }
@@ -76,8 +76,8 @@ long statusField(pid_t pid, const char* field)
 
 double litShare(Display* display, Window root, const Geometry& g)
 {
-    XImage* image = XGetImage(display, root, g.x, g.y, static_cast<unsigned>(g.width),
-                              static_cast<unsigned>(g.height), AllPlanes, ZPixmap);
+    XImage* image = XGetImage(
+        display, root, g.x, g.y, static_cast<unsigned>(g.width), static_cast<unsigned>(g.height), AllPlanes, ZPixmap);
     if (!image)
         return -1.0;
     long lit = 0;
@@ -156,7 +156,8 @@ int main(int argc, char* argv[])
         }
     }
     if (i >= argc)
-        fail("usage: first_frame [--size WxH] [--hold S] [--timeout S] [--smaps FILE] [--verbose] -- program [args...]");
+        fail(
+            "usage: first_frame [--size WxH] [--hold S] [--timeout S] [--smaps FILE] [--verbose] -- program [args...]");
     char** command = argv + i;
 
     Display* display = XOpenDisplay(nullptr);
@@ -198,7 +199,7 @@ int main(int argc, char* argv[])
     auto handle = [&](XEvent& event, double at) {
         if (event.type == CreateNotify) {
             const auto& e = event.xcreatewindow;
-            windows[e.window] = Geometry{e.x, e.y, e.width, e.height, false};
+            windows[e.window] = Geometry {e.x, e.y, e.width, e.height, false};
             if (!createdMs && e.width == width && e.height == height)
                 createdMs = at - start;
         } else if (event.type == ConfigureNotify) {
@@ -221,8 +222,8 @@ int main(int argc, char* argv[])
         } else if (event.type == damageEvent + XDamageNotify) {
             const auto& e = *reinterpret_cast<XDamageNotifyEvent*>(&event);
             if (verbose)
-                std::fprintf(stderr, "%9.3f ms damage %dx%d+%d+%d\n", at - start, e.area.width, e.area.height,
-                             e.area.x, e.area.y);
+                std::fprintf(stderr, "%9.3f ms damage %dx%d+%d+%d\n", at - start, e.area.width, e.area.height, e.area.x,
+                    e.area.y);
             if (!target)
                 return;
             const Geometry& g = windows[*target];
@@ -248,10 +249,9 @@ int main(int argc, char* argv[])
         }
         if (verbose && event.type != damageEvent + XDamageNotify) {
             static const char* names[] = {"", "", "KeyPress", "KeyRelease", "ButtonPress", "ButtonRelease",
-                                          "MotionNotify", "EnterNotify", "LeaveNotify", "FocusIn", "FocusOut",
-                                          "KeymapNotify", "Expose", "GraphicsExpose", "NoExpose",
-                                          "VisibilityNotify", "CreateNotify", "DestroyNotify", "UnmapNotify",
-                                          "MapNotify", "MapRequest", "ReparentNotify", "ConfigureNotify"};
+                "MotionNotify", "EnterNotify", "LeaveNotify", "FocusIn", "FocusOut", "KeymapNotify", "Expose",
+                "GraphicsExpose", "NoExpose", "VisibilityNotify", "CreateNotify", "DestroyNotify", "UnmapNotify",
+                "MapNotify", "MapRequest", "ReparentNotify", "ConfigureNotify"};
             const char* name = event.type < 23 ? names[event.type] : "other";
             Window subject = event.xany.window;
             if (event.type == CreateNotify)
@@ -286,7 +286,7 @@ int main(int argc, char* argv[])
         int status = 0;
         if (waitpid(pid, &status, WNOHANG) == pid)
             fail("the program ended before the measurement was over");
-        pollfd p{fd, POLLIN, 0};
+        pollfd p {fd, POLLIN, 0};
         const double until = holdUntil ? *holdUntil : deadline;
         poll(&p, 1, std::max(1, std::min(50, static_cast<int>(until - now))));
     }
@@ -308,7 +308,7 @@ int main(int argc, char* argv[])
     std::printf("{\"created_ms\": %s, \"mapped_ms\": %s, \"first_ms\": %s, \"full_ms\": %s, "
                 "\"cpu_at_first_ms\": %s, \"cpu_at_end_ms\": %.3f, \"vmhwm_kb\": %ld, \"vmrss_kb\": %ld, "
                 "\"lit\": %.4f}\n",
-                field(createdMs).c_str(), field(mappedMs).c_str(), field(firstMs).c_str(), field(fullMs).c_str(),
-                field(firstCpuMs).c_str(), cpuAtEnd, hwm, rss, lit);
+        field(createdMs).c_str(), field(mappedMs).c_str(), field(firstMs).c_str(), field(fullMs).c_str(),
+        field(firstCpuMs).c_str(), cpuAtEnd, hwm, rss, lit);
     return 0;
 }

@@ -70,17 +70,7 @@ def main():
     parser.add_argument("--build", default=os.path.join(ROOT, "build-bench"))
     parser.add_argument("--program", action="append", default=[], metavar="NAME=PATH")
     args = parser.parse_args()
-    probe = os.path.join(args.build, "bench", "first_frame")
-    programs = {
-        "velmora": os.path.join(args.build, "frontend", "velmora"),
-        "bare Qt": os.path.join(args.build, "bench", "bare_qt"),
-    }
-    for extra in args.program:
-        name, _, path = extra.partition("=")
-        programs[name] = os.path.abspath(path)
-    for path in [probe, *programs.values()]:
-        if not os.access(path, os.X_OK):
-            raise SystemExit(f"missing {path}: build with -DVELMORA_BENCH=ON (bench/run_all.sh does)")
+    probe, programs = xvfb.probe_and_programs(args.build, args.program, {"bare Qt": "bare_qt"})
 
     samples = {name: [] for name in programs}
     with xvfb.private_display() as env, tempfile.TemporaryDirectory() as scratch:

@@ -38,9 +38,18 @@ void parse(benchmark::State& run, const std::string& text)
     run.SetBytesProcessed(static_cast<std::int64_t>(run.iterations()) * static_cast<std::int64_t>(text.size()));
 }
 
-void BM_ParseQuantity_Decimal(benchmark::State& run) { parse(run, "12"); }
-void BM_ParseQuantity_SignedHex(benchmark::State& run) { parse(run, "  -0x1F"); }
-void BM_ParseQuantity_Invalid(benchmark::State& run) { parse(run, "12a"); }
+void BM_ParseQuantity_Decimal(benchmark::State& run)
+{
+    parse(run, "12");
+}
+void BM_ParseQuantity_SignedHex(benchmark::State& run)
+{
+    parse(run, "  -0x1F");
+}
+void BM_ParseQuantity_Invalid(benchmark::State& run)
+{
+    parse(run, "12a");
+}
 void BM_ParseQuantity_LongSpaces(benchmark::State& run)
 {
     parse(run, std::string(static_cast<std::size_t>(run.range(0)), ' ') + "12");
@@ -84,14 +93,20 @@ void buy(benchmark::State& run, const GameState& start, const char* quantity)
     }
 }
 
-void BM_BuyGoods_Bought(benchmark::State& run) { buy(run, startedGame(), "12"); }
+void BM_BuyGoods_Bought(benchmark::State& run)
+{
+    buy(run, startedGame(), "12");
+}
 void BM_BuyGoods_Refused(benchmark::State& run)
 {
     GameState start = startedGame();
     start.capacity = 1'000'000; // only the credits fall short: one message
     buy(run, start, "100000");
 }
-void BM_BuyGoods_NotANumber(benchmark::State& run) { buy(run, startedGame(), "dvanáct"); }
+void BM_BuyGoods_NotANumber(benchmark::State& run)
+{
+    buy(run, startedGame(), "dvanáct");
+}
 BENCHMARK(BM_BuyGoods_Bought);
 BENCHMARK(BM_BuyGoods_Refused);
 BENCHMARK(BM_BuyGoods_NotANumber);

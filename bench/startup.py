@@ -49,18 +49,7 @@ def main():
     parser.add_argument("--json", help="write every sample and the summary to this file")
     args = parser.parse_args()
 
-    probe = os.path.join(args.build, "bench", "first_frame")
-    programs = {
-        "velmora": os.path.join(args.build, "frontend", "velmora"),
-        "bare Qt": os.path.join(args.build, "bench", "bare_qt"),
-        "bare Xlib": os.path.join(args.build, "bench", "bare_x11"),
-    }
-    for extra in args.program:
-        name, _, path = extra.partition("=")
-        programs[name] = os.path.abspath(path)
-    for path in [probe, *programs.values()]:
-        if not os.access(path, os.X_OK):
-            raise SystemExit(f"missing {path}: build with -DVELMORA_BENCH=ON (bench/run_all.sh does)")
+    probe, programs = xvfb.probe_and_programs(args.build, args.program, {"bare Qt": "bare_qt", "bare Xlib": "bare_x11"})
 
     samples = {name: [] for name in programs}
     load_before = xvfb.load_average()

@@ -66,3 +66,20 @@ def machine():
 def load_average():
     with open("/proc/loadavg") as f:
         return [float(x) for x in f.read().split()[:3]]
+
+
+def probe_and_programs(build, extra, floors):
+    """The first_frame probe and the programs to measure, by name: the game,
+    the given floors (built in BUILD/bench), and NAME=PATH extras; each
+    checked to be there."""
+    probe = os.path.join(build, "bench", "first_frame")
+    programs = {"velmora": os.path.join(build, "frontend", "velmora")}
+    for name, target in floors.items():
+        programs[name] = os.path.join(build, "bench", target)
+    for entry in extra:
+        name, _, path = entry.partition("=")
+        programs[name] = os.path.abspath(path)
+    for path in [probe, *programs.values()]:
+        if not os.access(path, os.X_OK):
+            raise SystemExit(f"missing {path}: build with -DVELMORA_BENCH=ON (bench/run_all.sh does)")
+    return probe, programs

@@ -26,8 +26,7 @@ public:
     // shows until the title is clicked).
     enum class GameScreen { Now, AfterFirstFrame };
 
-    TForm1(GameState& state, RandomSource& random, QWidget* parent = nullptr,
-        GameScreen build = GameScreen::Now);
+    TForm1(GameState& state, RandomSource& random, QWidget* parent = nullptr, GameScreen build = GameScreen::Now);
 
     // The About window that "?" shows; it goes when this window closes.
     void setAboutWindow(QWidget* about) { about_ = about; }

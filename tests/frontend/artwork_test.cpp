@@ -3,8 +3,8 @@
 
 #include <QDirIterator>
 #include <QFile>
-#include <QRegularExpression>
 #include <QImage>
+#include <QRegularExpression>
 #include <QSvgRenderer>
 #include <QTest>
 
@@ -129,8 +129,9 @@ private slots:
             }
             QVERIFY2(worst <= 1, qPrintable(QStringLiteral("%1 differs by %2").arg(path).arg(worst)));
             // And the game takes this one, not a fresh rendering.
-            QCOMPARE(renderArt(match.captured(1), pixels, 1.0).toImage().convertToFormat(
-                         QImage::Format_ARGB32_Premultiplied),
+            QCOMPARE(renderArt(match.captured(1), pixels, 1.0)
+                         .toImage()
+                         .convertToFormat(QImage::Format_ARGB32_Premultiplied),
                 built);
             seen << it.fileName();
         }

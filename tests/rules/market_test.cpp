@@ -17,7 +17,6 @@ namespace {
 
 using namespace testing;
 
-
 const std::string kNoCredits = "Nemáte dostatek kreditů.";
 const std::string kHoldTooSmall = "Nemáte tak velký sklad.";
 const std::string kNoRoom = "Nedostatek místa ve skladu.";

@@ -14,7 +14,6 @@ namespace {
 
 using namespace testing;
 
-
 const std::string kBankrupt = "Totálně jste zkrachoval ! Konec hry.";
 const std::string kWon = "Vyhrál jste ! Stal jste se veleváženým obchodníkem. Do konce života už se budete jen "
                          "válet :) Pro ukončení klikněte.";
