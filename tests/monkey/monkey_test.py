@@ -355,6 +355,9 @@ class Monkey:
         for _ in range(50):  # close every open box first: they block the window
             if not self.check_running():
                 self.start()
+            # Once the game has answered a ping it has handled every input
+            # before it, so the next box of a sequence is on the screen by now.
+            self.ping()
             if not any(w[1] == TITLE and w[0] != self.main for w in self.x.windows()):
                 break
             self.key("Escape")
