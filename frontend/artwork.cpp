@@ -161,8 +161,8 @@ PictureButton::PictureButton(const QString& art, QSize artSize, QWidget* parent)
 
 void PictureButton::paintEvent(QPaintEvent*)
 {
+    // The black around the art is the background Qt has already filled.
     QPainter painter(this);
-    painter.fillRect(rect(), Qt::black);
     painter.drawPixmap(0, 0, renderArt(art_, artSize_, devicePixelRatioF()));
 }
 
