@@ -3,6 +3,7 @@
 #include "frontend/artwork.h"
 
 #include <QLabel>
+#include <QStyle>
 
 namespace velmora {
 
@@ -15,7 +16,7 @@ TForm2::TForm2(QWidget* parent)
     move(306, 117);
     // Closing it only hides it; it never keeps the game running on its own.
     setAttribute(Qt::WA_QuitOnClose, false);
-    QPalette palette = this->palette();
+    QPalette palette = style()->standardPalette();
     palette.setColor(QPalette::Window, Qt::black);
     palette.setColor(QPalette::WindowText, QColor(255, 255, 0));
     setPalette(palette);

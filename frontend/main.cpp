@@ -1,13 +1,11 @@
 #include "frontend/about_window.h"
-#include "frontend/artwork.h"
+#include "frontend/application.h"
 #include "frontend/main_window.h"
 #include "frontend/presenter.h"
 #include "rules/game_state.h"
 #include "rules/random.h"
 
 #include <QApplication>
-#include <QStyle>
-#include <QStyleFactory>
 
 #include <optional>
 
@@ -19,15 +17,9 @@ int main(int argc, char* argv[])
     // The game takes no command-line options, so Qt sees none either.
     (void)argc;
     int qtArgc = 1;
+    velmora::choosePlatform();
     QApplication app(qtArgc, argv);
-    QApplication::setApplicationName(QStringLiteral("velmora"));
-    QApplication::setApplicationDisplayName(velmora::GameTitle);
-    // Ties the running window to its desktop entry and icon (Wayland needs this).
-    QGuiApplication::setDesktopFileName(QStringLiteral("org.example.velmora"));
-    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
-    QApplication::setPalette(QApplication::style()->standardPalette());
-    QApplication::setWindowIcon(velmora::artIcon(QStringLiteral("app_icon"), QSize(256, 256)));
-    velmora::installAccessibility();
+    velmora::setUpApplication();
 
     velmora::GameState state;
     velmora::TForm1 window(state, random, nullptr, velmora::TForm1::GameScreen::AfterFirstFrame);

@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyle>
 #include <QTimer>
 
 namespace velmora {
@@ -39,7 +40,10 @@ QPushButton* makeButton(QWidget* parent, const char* name, QRect geometry, const
     auto* button = new QPushButton(text, parent);
     button->setObjectName(QLatin1String(name));
     button->setGeometry(geometry);
-    button->setAutoDefault(false);
+    // Enter presses the focused button, as Space does: what keyboard players
+    // expect everywhere else. (Outside a dialog, Qt lets Enter click only an
+    // auto-default button; there is no dialog here to take it as its default.)
+    button->setAutoDefault(true);
     return button;
 }
 
@@ -107,7 +111,9 @@ TForm1::TForm1(GameState& state, RandomSource& random, QWidget* parent, GameScre
     setFixedSize(645, 585);
     move(220, 114);
     setFont(gameFont(11));
-    QPalette palette = this->palette();
+    // The style's own palette, not the desktop's: the game looks the same
+    // on every desktop.
+    QPalette palette = style()->standardPalette();
     palette.setColor(QPalette::Window, kBlack);
     palette.setColor(QPalette::WindowText, kWhite);
     setPalette(palette);

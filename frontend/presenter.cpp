@@ -2,27 +2,31 @@
 
 #include "frontend/main_window.h"
 
-#include <QDialogButtonBox>
+#include <QApplication>
 #include <QFontMetrics>
+#include <QGridLayout>
 #include <QGuiApplication>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
-#include <QStyle>
-#include <QVBoxLayout>
 #include <algorithm>
 
 namespace velmora {
 
 namespace {
 
-QScreen* screenFor(QWidget* parent)
+// Beyond this many characters a box would not fit on any screen; the text
+// then scrolls.
+constexpr qsizetype kLongestShownWhole = 2000;
+
+QRect screenArea(const QWidget* box)
 {
-    if (parent && parent->screen())
-        return parent->screen();
-    return QGuiApplication::primaryScreen();
+    if (const QWidget* parent = box->parentWidget(); parent && parent->screen())
+        return parent->screen()->availableGeometry();
+    if (box->screen())
+        return box->screen()->availableGeometry();
+    return QGuiApplication::primaryScreen()->availableGeometry();
 }
 
 // The longest run of text without a blank, in pixels: such a run cannot be
@@ -45,82 +49,104 @@ int longestWordWidth(const QString& text, const QFontMetrics& metrics)
     return widest;
 }
 
+// The width a window manager's title bar needs to show the caption whole:
+// the caption in a bold face, with room for the window icon and the close
+// button on either side.
+int captionWidth(const QString& caption)
+{
+    QFont font = QApplication::font("QMdiSubWindowTitleBar");
+    font.setBold(true);
+    const QFontMetrics metrics(font);
+    return metrics.horizontalAdvance(caption) + 4 * metrics.height();
+}
+
 } // namespace
 
 GameMessageBox::GameMessageBox(Kind kind, const QString& text, QWidget* parent)
-    : QDialog(parent,
-        Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint
-            | Qt::MSWindowsFixedSizeDialogHint)
+    : QMessageBox(kind == Kind::Error ? QMessageBox::Critical : QMessageBox::NoIcon, GameTitle, QString(),
+        QMessageBox::NoButton, parent,
+        Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+            | Qt::WindowCloseButtonHint)
     , text_(text)
     , kind_(kind)
 {
     setObjectName(kind == Kind::Error ? QStringLiteral("errorBox") : QStringLiteral("messageBox"));
-    setWindowTitle(GameTitle);
     setWindowModality(Qt::ApplicationModal);
-    setAccessibleName(GameTitle);
-
-    const QRect screen = screenFor(parent)->availableGeometry();
-    const int maxWidth = screen.width() / 2;
-
-    auto* row = new QHBoxLayout;
-    row->setSpacing(12);
-    if (kind == Kind::Error) {
-        auto* icon = new QLabel(this);
-        icon->setObjectName(QStringLiteral("icon"));
-        const int side = style()->pixelMetric(QStyle::PM_MessageBoxIconSize, nullptr, this);
-        icon->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxCritical, nullptr, this).pixmap(side, side));
-        icon->setAlignment(Qt::AlignTop);
-        icon->setAccessibleName(QStringLiteral("Chyba"));
-        row->addWidget(icon, 0, Qt::AlignTop);
-    }
-
     // Everything shown is plain text: the player's own quantity text comes
     // back in the error box and must never be read as markup.
-    const int textWidth = maxWidth - 2 * 11 - (kind == Kind::Error ? 44 : 0);
-    const QFontMetrics metrics(font());
-    const bool unwieldy = text.size() > 2000 || longestWordWidth(text, metrics) > textWidth;
-    if (!unwieldy) {
-        auto* label = new QLabel(this);
-        label->setObjectName(QStringLiteral("text"));
-        label->setTextFormat(Qt::PlainText);
-        label->setText(text);
-        label->setWordWrap(true);
-        label->setMaximumWidth(textWidth);
-        label->setTextInteractionFlags(Qt::NoTextInteraction);
-        row->addWidget(label, 1);
-    } else {
-        // A huge or unbreakable text stays whole but scrolls within a bounded box.
-        auto* view = new QPlainTextEdit(this);
-        view->setObjectName(QStringLiteral("text"));
-        view->setReadOnly(true);
-        view->setPlainText(text);
-        view->setFrameShape(QFrame::NoFrame);
-        view->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-        view->setFocusPolicy(Qt::NoFocus);
-        view->setFixedSize(textWidth, std::min(screen.height() / 2, 20 * metrics.lineSpacing()));
-        QPalette palette = view->palette();
-        palette.setColor(QPalette::Base, this->palette().color(QPalette::Window));
-        view->setPalette(palette);
-        row->addWidget(view, 1);
-    }
-    setAccessibleDescription(text.left(4000));
+    setTextFormat(Qt::PlainText);
+    setText(text);
 
-    auto* buttons = new QDialogButtonBox(this);
-    QPushButton* ok = buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
+    QPushButton* ok = addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
     ok->setObjectName(QStringLiteral("ok"));
-    ok->setDefault(true);
-    ok->setAutoDefault(true);
-    buttons->setCenterButtons(true);
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    setDefaultButton(ok);
+    // Esc and the title bar's close button answer the box like "OK".
+    setEscapeButton(ok);
+}
 
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(row);
-    layout->addWidget(buttons);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
-    ok->setFocus();
+void GameMessageBox::showEvent(QShowEvent* event)
+{
+    QMessageBox::showEvent(event);
+    fitTextAndPlace();
+}
 
-    adjustSize();
-    move(screen.center() - rect().center());
+void GameMessageBox::fitTextAndPlace()
+{
+    auto* label = findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+    auto* grid = qobject_cast<QGridLayout*>(layout());
+    if (!label || !grid)
+        return; // not the message box this was written against: keep its own size
+    const QRect area = screenArea(this);
+    const int widest = area.width() / 2;
+
+    int width = widest;
+    bool scrolls = scroller_ || text_.size() > kLongestShownWhole;
+    if (!scrolls) {
+        // What the box needs besides its text: margins, icon, and a button
+        // row that may be wider than a short text.
+        label->setWordWrap(false);
+        grid->invalidate();
+        grid->activate();
+        const int oneLine = grid->totalMinimumSize().width();
+        const int around = oneLine - label->minimumSizeHint().width();
+        if (longestWordWidth(text_, label->fontMetrics()) > widest - around)
+            scrolls = true;
+        else if (oneLine > widest)
+            label->setWordWrap(true); // too long for one line: wrap within the width allowed
+        else
+            width = oneLine;
+    }
+    if (scrolls && !scroller_) {
+        // A huge or unbreakable text stays whole but scrolls within a bounded
+        // view in the label's place.
+        int row = 0, column = 0, rows = 1, columns = 1;
+        grid->getItemPosition(grid->indexOf(label), &row, &column, &rows, &columns);
+        label->clear();
+        label->hide();
+        scroller_ = new QPlainTextEdit(this);
+        scroller_->setObjectName(QStringLiteral("scroller"));
+        scroller_->setReadOnly(true);
+        scroller_->setPlainText(text_);
+        scroller_->setFrameShape(QFrame::NoFrame);
+        scroller_->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        scroller_->setFocusPolicy(Qt::NoFocus);
+        scroller_->setFixedHeight(std::min(area.height() / 2, 20 * label->fontMetrics().lineSpacing()));
+        QPalette palette = scroller_->palette();
+        palette.setColor(QPalette::Base, this->palette().color(QPalette::Window));
+        scroller_->setPalette(palette);
+        grid->addWidget(scroller_, row, column, rows, columns);
+        scroller_->show();
+    }
+    width = std::max(width, std::min(captionWidth(windowTitle()), widest));
+
+    grid->invalidate();
+    grid->activate();
+    const int height = grid->hasHeightForWidth() ? grid->totalHeightForWidth(width) : grid->totalMinimumSize().height();
+    setFixedSize(width, height);
+
+    // Centred on the screen, title bar and all, not over the game window.
+    const QSize outer = frameGeometry().size() - size() + QSize(width, height);
+    move(area.left() + (area.width() - outer.width()) / 2, area.top() + (area.height() - outer.height()) / 2);
 }
 
 namespace {

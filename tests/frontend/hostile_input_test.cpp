@@ -10,13 +10,14 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
-#include <QPlainTextEdit>
 #include <QScreen>
 #include <QStyleFactory>
 #include <QTest>
 
 using namespace velmora;
 using velmora::testing::BoxAnswerer;
+using velmora::testing::boxText;
+using velmora::testing::BoxText;
 using velmora::testing::Game;
 
 namespace {
@@ -31,21 +32,6 @@ QString repeatedTo(const QString& unit, int length)
         text += unit;
     text.truncate(length);
     return text;
-}
-
-// What the player sees in the box, and whether it can only be plain text.
-struct ShownText {
-    QString text;
-    bool plain = false;
-};
-
-ShownText shownText(const GameMessageBox* box)
-{
-    if (const auto* label = box->findChild<QLabel*>(QStringLiteral("text")))
-        return {label->text(), label->textFormat() == Qt::PlainText};
-    if (const auto* view = box->findChild<QPlainTextEdit*>(QStringLiteral("text")))
-        return {view->toPlainText(), true};
-    return {};
 }
 
 } // namespace
@@ -114,11 +100,11 @@ private slots:
         const QString creditsShown = game.text("credits");
 
         BoxAnswerer boxes;
-        ShownText shown;
+        BoxText shown;
         QRect boxFrame;
         QRect screen;
         boxes.inspect = [&](GameMessageBox* box) {
-            shown = shownText(box);
+            shown = boxText(box);
             boxFrame = box->frameGeometry();
             screen = box->screen()->availableGeometry();
         };

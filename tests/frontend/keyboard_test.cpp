@@ -44,10 +44,14 @@ void typeQuantity(const char* box, const char* text)
     QTest::keyClicks(QApplication::focusWidget(), QLatin1String(text));
 }
 
+// The key that presses a focused button in the game at hand: Space, Return
+// or the keypad's Enter.
+int buttonKey = Qt::Key_Space;
+
 void pressButton(const char* name)
 {
     QVERIFY2(tabTo(name), name);
-    press(Qt::Key_Space);
+    press(buttonKey);
 }
 
 } // namespace
@@ -62,8 +66,18 @@ private slots:
         installAccessibility();
     }
 
+    void aWholeGameFromTheKeyboard_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::newRow("Space") << int(Qt::Key_Space);
+        QTest::newRow("Return") << int(Qt::Key_Return);
+        QTest::newRow("keypad Enter") << int(Qt::Key_Enter);
+    }
+
     void aWholeGameFromTheKeyboard()
     {
+        QFETCH(int, key);
+        buttonKey = key;
         Game game;
         game.window->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(game.window.get()));
@@ -74,6 +88,13 @@ private slots:
         QVERIFY(!game.window->titleScreenUp());
 
         typeQuantity("kolik1", "100");
+        if (key != Qt::Key_Space) {
+            // Enter in a quantity box buys nothing: only the buttons act.
+            press(key);
+            QCOMPARE(game.text("sklad1"), QStringLiteral("0"));
+            QCOMPARE(game.text("kolik1"), QStringLiteral("100"));
+            QVERIFY(boxes.texts.isEmpty());
+        }
         pressButton("kup1");
         QCOMPARE(game.text("sklad1"), QStringLiteral("100"));
         QCOMPARE(game.text("credits"), QStringLiteral("25000"));
@@ -90,6 +111,9 @@ private slots:
         typeQuantity("kolik1", "100");
         pressButton("prodej1");
         QCOMPARE(game.text("credits"), QStringLiteral("29900"));
+
+        pressButton("Button20");
+        QVERIFY(game.about->isVisible());
 
         pressButton("Button1"); // the loan has grown beyond the credits
         QCOMPARE(boxes.texts.last(), QStringLiteral("Nemáte dostatek kreditů na splacení úvěru."));

@@ -17,6 +17,8 @@
 
 using namespace velmora;
 using velmora::testing::BoxAnswerer;
+using velmora::testing::boxText;
+using velmora::testing::BoxText;
 using velmora::testing::Game;
 using velmora::testing::QueueRandom;
 using velmora::testing::shown;
@@ -412,7 +414,7 @@ private slots:
             checked = true;
             QCOMPARE(box->windowTitle(), GameTitle);
             QCOMPARE(box->windowModality(), Qt::ApplicationModal);
-            QVERIFY(box->findChild<QLabel*>(QStringLiteral("icon")) == nullptr);
+            QCOMPARE(box->icon(), QMessageBox::NoIcon);
             const QRect screen = box->screen()->availableGeometry();
             QVERIFY(box->width() <= screen.width() / 2);
             QVERIFY(qAbs(box->frameGeometry().center().x() - screen.center().x()) <= 2);
@@ -444,10 +446,11 @@ private slots:
         BoxAnswerer boxes;
         bool plain = false;
         boxes.inspect = [&](GameMessageBox* box) {
-            QVERIFY(box->findChild<QLabel*>(QStringLiteral("icon")) != nullptr);
+            QCOMPARE(box->icon(), QMessageBox::Critical);
+            QVERIFY(!box->iconPixmap().isNull());
             QCOMPARE(box->windowTitle(), GameTitle);
-            auto* label = box->findChild<QLabel*>(QStringLiteral("text"));
-            plain = label && label->textFormat() == Qt::PlainText && label->text() == box->text();
+            const BoxText shown = boxText(box);
+            plain = shown.plain && shown.text == box->text();
         };
         game.get<QLineEdit>("kolik3")->setText(typed);
         game.click("prodej3");

@@ -12,6 +12,7 @@
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -124,6 +125,23 @@ private:
     QPointer<GameMessageBox> current_;
     QElapsedTimer clock_;
 };
+
+// What the player sees in a box, and whether it can only be plain text:
+// the box's own label, or the scrolling view that takes its place for a text
+// too long to show whole.
+struct BoxText {
+    QString text;
+    bool plain = false;
+};
+
+inline BoxText boxText(const GameMessageBox* box)
+{
+    if (const auto* view = box->findChild<QPlainTextEdit*>(QStringLiteral("scroller")))
+        return {view->toPlainText(), true};
+    if (const auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label")))
+        return {label->text(), label->textFormat() == Qt::PlainText};
+    return {};
+}
 
 // One game on a fresh window, as start-up makes it.
 struct Game {

@@ -1,0 +1,39 @@
+#include "frontend/application.h"
+
+#include "frontend/artwork.h"
+
+#include <QApplication>
+#include <QStyleFactory>
+
+namespace velmora {
+
+void choosePlatform()
+{
+    // The window's place on the screen is part of the design, and a Wayland
+    // client cannot choose its place: on a Wayland desktop the game goes
+    // through XWayland whenever there is an X display, and only falls back to
+    // Wayland itself without one. A platform the player chose still wins.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && !qEnvironmentVariableIsEmpty("DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "xcb;wayland");
+}
+
+void setUpApplication()
+{
+    // The name under which the window system files the game's windows
+    // (WM_CLASS) and screen readers list it. No display name: Qt would add it
+    // to every window title that does not already end with it, and the About
+    // window is called "O Programu" and nothing more.
+    QApplication::setApplicationName(QStringLiteral("velmora"));
+    // Ties the running window to its desktop entry and icon (Wayland needs this).
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.example.velmora"));
+    // Fusion, so the game's buttons look the same on every desktop. Its
+    // palette is set on the game's own windows only (see TForm1): an
+    // application-wide palette would make every new widget resolve a palette
+    // of its own, and Fusion caches its button pictures per palette, so each
+    // message box would leave a few more behind.
+    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    QApplication::setWindowIcon(artIcon(QStringLiteral("app_icon"), QSize(256, 256)));
+    installAccessibility();
+}
+
+} // namespace velmora
