@@ -24,10 +24,11 @@ int main(int argc, char* argv[])
     velmora::GameState state;
     velmora::TForm1 window(state, random, nullptr, velmora::TForm1::GameScreen::AfterFirstFrame);
     // The About window, hidden until "?", is made with the game screen: after
-    // the title's first frame.
+    // the title's first frame. A tool window of the game's, so the window
+    // system keeps it with the game window (transient for it).
     std::optional<velmora::TForm2> about;
     QObject::connect(&window, &velmora::TForm1::gameScreenBuilt, [&] {
-        about.emplace();
+        about.emplace(&window);
         window.setAboutWindow(&*about);
     });
     window.show();

@@ -50,14 +50,28 @@ int longestWordWidth(const QString& text, const QFontMetrics& metrics)
 }
 
 // The width a window manager's title bar needs to show the caption whole:
-// the caption in a bold face, with room for the window icon and the close
-// button on either side.
+// the caption in a bold face, with room for the window icon and three
+// buttons of about a line's height each, and their padding. Some window
+// managers (openbox among them) draw minimise and maximise whatever a
+// window asks for, so close alone is not enough to count on.
 int captionWidth(const QString& caption)
 {
     QFont font = QApplication::font("QMdiSubWindowTitleBar");
     font.setBold(true);
     const QFontMetrics metrics(font);
-    return metrics.horizontalAdvance(caption) + 4 * metrics.height();
+    return metrics.horizontalAdvance(caption) + 8 * metrics.height();
+}
+
+// The window manager's frame around a box, as last seen: a new box is placed
+// with it from the start, so that it does not jump once its own frame is known.
+QMargins knownFrame;
+
+QMargins frameOf(const QWidget* window)
+{
+    const QRect outer = window->frameGeometry();
+    const QRect inner = window->geometry();
+    return {inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+        outer.bottom() - inner.bottom()};
 }
 
 } // namespace
@@ -87,10 +101,36 @@ GameMessageBox::GameMessageBox(Kind kind, const QString& text, QWidget* parent)
 void GameMessageBox::showEvent(QShowEvent* event)
 {
     QMessageBox::showEvent(event);
-    fitTextAndPlace();
+    fitText();
+    centre(knownFrame);
 }
 
-void GameMessageBox::fitTextAndPlace()
+void GameMessageBox::centre(const QMargins& frame)
+{
+    // Centred on the screen, title bar and all, not over the game window.
+    const QRect area = screenArea(this);
+    const QSize outer = size().grownBy(frame);
+    move(area.left() + (area.width() - outer.width()) / 2, area.top() + (area.height() - outer.height()) / 2);
+}
+
+bool GameMessageBox::event(QEvent* event)
+{
+    // QMessageBox sizes itself anew on every layout request; the game's own
+    // sizing must have the last word.
+    const bool handled = QMessageBox::event(event);
+    if (event->type() == QEvent::LayoutRequest && isVisible())
+        fitText();
+    // By the time the box is active the window manager has framed it.
+    if (event->type() == QEvent::WindowActivate) {
+        if (const QMargins frame = frameOf(this); frame != knownFrame) {
+            knownFrame = frame;
+            centre(frame);
+        }
+    }
+    return handled;
+}
+
+void GameMessageBox::fitText()
 {
     auto* label = findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
     auto* grid = qobject_cast<QGridLayout*>(layout());
@@ -143,10 +183,8 @@ void GameMessageBox::fitTextAndPlace()
     grid->activate();
     const int height = grid->hasHeightForWidth() ? grid->totalHeightForWidth(width) : grid->totalMinimumSize().height();
     setFixedSize(width, height);
-
-    // Centred on the screen, title bar and all, not over the game window.
-    const QSize outer = frameGeometry().size() - size() + QSize(width, height);
-    move(area.left() + (area.width() - outer.width()) / 2, area.top() + (area.height() - outer.height()) / 2);
+    // The layout work above has asked for another round; it is done.
+    QCoreApplication::removePostedEvents(this, QEvent::LayoutRequest);
 }
 
 namespace {

@@ -32,9 +32,11 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    bool event(QEvent* event) override;
 
 private:
-    void fitTextAndPlace();
+    void fitText();
+    void centre(const QMargins& frame);
 
     QString text_;
     Kind kind_;

@@ -31,7 +31,7 @@ int main(int argc, char* argv[])
     GameState state;
     SeededRandom random(1234);
     TForm1 window(state, random);
-    TForm2 about;
+    TForm2 about(&window);
     window.setAboutWindow(&about);
     window.show();
     QApplication::processEvents();

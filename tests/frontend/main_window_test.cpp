@@ -236,7 +236,7 @@ private slots:
         const auto describe = [](QWidget* window) {
             QStringList lines;
             for (QWidget* w : window->findChildren<QWidget*>()) {
-                if (w->objectName().isEmpty())
+                if (w->objectName().isEmpty() || w->window() != window) // not the About window's
                     continue;
                 const QRect r(w->mapTo(window, QPoint(0, 0)), w->size());
                 lines << QStringLiteral("%1 %2,%3 %4x%5 visible=%6 enabled=%7 focus=%8 stacked=%9")
@@ -503,6 +503,11 @@ private slots:
         game.start(30000);
         game.click("Button20");
         QVERIFY(game.about->isVisible());
+        // A tool window that the window system keeps with the game window.
+        QVERIFY(game.about->isWindow());
+        QCOMPARE(game.about->windowType(), Qt::Tool);
+        QCOMPARE(game.about->windowHandle()->transientParent(), game.window->windowHandle());
+        QCOMPARE(game.about->windowHandle()->title(), QStringLiteral("O Programu"));
         game.click("Button18");
         QVERIFY(!game.window->isVisible());
         QVERIFY(!game.about->isVisible());

@@ -153,7 +153,7 @@ struct Game {
     Game()
     {
         window = std::make_unique<TForm1>(state, random);
-        about = std::make_unique<TForm2>();
+        about = std::make_unique<TForm2>(window.get());
         window->setAboutWindow(about.get());
         window->show();
     }
