@@ -85,6 +85,10 @@ GameMessageBox::GameMessageBox(Kind kind, const QString& text, QWidget* parent)
     , kind_(kind)
 {
     setObjectName(kind == Kind::Error ? QStringLiteral("errorBox") : QStringLiteral("messageBox"));
+    // A screen reader announces a box by its name; the error icon alone would
+    // tell a blind player nothing.
+    if (kind == Kind::Error)
+        setAccessibleName(QStringLiteral("Chyba"));
     setWindowModality(Qt::ApplicationModal);
     // Everything shown is plain text: the player's own quantity text comes
     // back in the error box and must never be read as markup.
@@ -110,7 +114,12 @@ void GameMessageBox::centre(const QMargins& frame)
     // Centred on the screen, title bar and all, not over the game window.
     const QRect area = screenArea(this);
     const QSize outer = size().grownBy(frame);
-    move(area.left() + (area.width() - outer.width()) / 2, area.top() + (area.height() - outer.height()) / 2);
+    const QPoint corner(
+        area.left() + (area.width() - outer.width()) / 2, area.top() + (area.height() - outer.height()) / 2);
+    // move() places the frame's corner, as far as Qt knows the frame yet: for
+    // a box not yet framed, that is the box itself.
+    const QMargins known = frameOf(this);
+    move(corner + QPoint(frame.left() - known.left(), frame.top() - known.top()));
 }
 
 bool GameMessageBox::event(QEvent* event)

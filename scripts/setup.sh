@@ -14,10 +14,11 @@ packages=(
     qt6-base-dev qt6-svg-dev libgl-dev
     libgtest-dev libbenchmark-dev
     clang libclang-rt-14-dev
-    xvfb xauth xdotool x11-apps
+    xvfb xauth xdotool x11-apps x11-utils weston xwayland qt6-wayland
     fonts-dejavu-core fonts-liberation2
-    python3 python3-pyatspi at-spi2-core dbus
+    python3 python3-pyatspi at-spi2-core dbus orca openbox
     desktop-file-utils appstream dpkg-dev file
+    lintian man-db groff-base
 )
 
 "$root/scripts/install_packages.sh" "${packages[@]}"

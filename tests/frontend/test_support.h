@@ -17,8 +17,13 @@
 #include <QTest>
 #include <QTimer>
 #include <deque>
+#include <fstream>
 #include <functional>
 #include <memory>
+#include <string>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 namespace velmora::testing {
 
@@ -143,6 +148,48 @@ inline BoxText boxText(const GameMessageBox* box)
     return {};
 }
 
+// Resident size in KiB, after handing the allocator's free pages back so that
+// only memory still in use is counted.
+inline long residentKiB()
+{
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("VmRSS:", 0) == 0)
+            return std::stol(line.substr(6));
+    return -1;
+}
+
+// Presses Enter in every message box as soon as its button has been painted
+// (the paint is where a style's pictures are made and cached), without
+// waiting for a timer, so that thousands of boxes take seconds.
+class InstantAnswer : public QObject {
+public:
+    InstantAnswer() { qApp->installEventFilter(this); }
+    ~InstantAnswer() override { qApp->removeEventFilter(this); }
+    int boxes = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::Paint || !watched->isWidgetType())
+            return false;
+        auto* box = qobject_cast<GameMessageBox*>(static_cast<QWidget*>(watched)->window());
+        if (box && watched->objectName() == QLatin1String("ok") && box != answered_) {
+            answered_ = box;
+            ++boxes;
+            QMetaObject::invokeMethod(
+                box, [box] { QTest::keyClick(box, Qt::Key_Return); }, Qt::QueuedConnection);
+        }
+        return false;
+    }
+
+private:
+    QPointer<GameMessageBox> answered_;
+};
+
 // One game on a fresh window, as start-up makes it.
 struct Game {
     GameState state;
@@ -187,6 +234,26 @@ struct Game {
         click("start");
     }
 };
+
+// The long plays that memory is watched over: the message box of the place
+// the player is at, again and again, or trips that each bring an event and
+// its message.
+enum class LongPlay { Boxes, Trips };
+
+inline void playOn(Game& game, LongPlay kind, int count)
+{
+    for (int i = 0; i < count; ++i) {
+        if (kind == LongPlay::Boxes) {
+            game.click("zeme2"); // "Právě jste na Zemi !"
+            continue;
+        }
+        // Pirates, a ship in distress, a search without contraband: a
+        // message each, and none costs money, so the game goes on.
+        static constexpr Int32 events[] = {0, 2, 3};
+        game.random.pushTrip(events[game.state.day % 3]);
+        game.click(game.state.day % 2 ? "tavren2" : "Ostvar2");
+    }
+}
 
 inline bool shown(QWidget* widget)
 {

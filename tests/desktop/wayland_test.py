@@ -1,0 +1,312 @@
+#!/usr/bin/env python3
+"""The real game on a Wayland desktop: a headless weston with XWayland.
+
+With an X display there, the game must go through XWayland even when Qt's
+Wayland plugin is installed, because only X keeps the window's fixed place:
+its X window is 645 x 585 at (220, 114), a click starts the game and its "x"
+button ends it with status 0. With no X display, or when the player asks for
+Wayland, it must still come up natively: an xdg_toplevel with the app id
+org.example.velmora and a 645 x 585 buffer that the compositor shows on its
+output, read from the client's WAYLAND_DEBUG trace. Ended with SIGTERM, the
+game must be gone within a few seconds, without a crash.
+
+    wayland_test.py GAME_BINARY [WESTON]
+"""
+import os
+import re
+import shutil
+import signal
+import struct
+import subprocess
+import sys
+import tempfile
+import time
+
+TITLE = "Velmora - Zorbex Radare"
+APP_ID = "org.example.velmora"
+SIZE = (645, 585)
+PLACE = (220, 114)
+SOCKET = "velmora-test"
+
+
+class Failure(Exception):
+    pass
+
+
+def wait_for(what, probe, seconds=20.0, alive=None):
+    deadline = time.monotonic() + seconds
+    while time.monotonic() < deadline:
+        result = probe()
+        if result:
+            return result
+        if alive is not None and alive.poll() is not None:
+            raise Failure(f"exited with status {alive.returncode} while waiting for {what}")
+        time.sleep(0.1)
+    raise Failure(f"timed out waiting for {what}")
+
+
+def read(path):
+    try:
+        with open(path, encoding="utf-8", errors="replace") as f:
+            return f.read()
+    except FileNotFoundError:
+        return ""
+
+
+class Weston:
+    """A headless weston with its own runtime dir, socket and XWayland."""
+
+    def __init__(self, binary):
+        # Private and 0700, as libwayland insists for XDG_RUNTIME_DIR.
+        self.dir = tempfile.mkdtemp(prefix="velmora-wayland-")
+        self.log = os.path.join(self.dir, "weston.log")
+        self.err = open(os.path.join(self.dir, "weston.err"), "w")
+        self.env = {k: v for k, v in os.environ.items()
+                    if k not in ("DISPLAY", "WAYLAND_DISPLAY", "WAYLAND_SOCKET", "QT_QPA_PLATFORM")}
+        self.env["XDG_RUNTIME_DIR"] = self.dir
+        self.display = None
+        try:
+            self.process = subprocess.Popen(
+                [binary, "--backend=headless-backend.so", "--no-config", f"--socket={SOCKET}",
+                 "--xwayland", "--width=1280", "--height=1024", "--idle-time=0", f"--log={self.log}"],
+                env=self.env, stdin=subprocess.DEVNULL, stdout=self.err, stderr=self.err)
+        except OSError as e:
+            self.err.close()
+            shutil.rmtree(self.dir)
+            raise Failure(f"cannot start weston: {e}")
+        try:
+            # XWayland itself starts on the first X client; weston names its
+            # display once it listens there.
+            self.display = wait_for("weston and its X display", lambda: os.path.exists(
+                os.path.join(self.dir, SOCKET)) and self._x_display(), 10, self.process)
+        except Failure as e:
+            logs = self.logs()
+            self.stop()
+            raise Failure(f"weston: {e}\n{logs}")
+
+    def _x_display(self):
+        found = re.search(r"xserver listening on display (:\d+)", read(self.log))
+        return found and found.group(1)
+
+    def logs(self):
+        return read(self.log)[-3000:] + read(os.path.join(self.dir, "weston.err"))[-2000:]
+
+    def stop(self):
+        if self.process.poll() is None:
+            self.process.terminate()
+            try:
+                self.process.wait(timeout=5)
+            except subprocess.TimeoutExpired:
+                self.process.kill()
+                self.process.wait()
+                # Killed, weston could not take its X display's socket and lock away.
+                if self.display:
+                    number = self.display[1:]
+                    for path in (f"/tmp/.X11-unix/X{number}", f"/tmp/.X{number}-lock"):
+                        if os.path.exists(path):
+                            os.unlink(path)
+        self.err.close()
+        shutil.rmtree(self.dir, ignore_errors=True)
+
+
+def start_game(binary, env, stderr_path):
+    with open(stderr_path, "w") as err:
+        return subprocess.Popen([binary], env=env, stdin=subprocess.DEVNULL,
+                                stdout=subprocess.DEVNULL, stderr=err)
+
+
+def end(game, what):
+    """Ends the game with SIGTERM: it must be gone in a few seconds, not crash."""
+    game.send_signal(signal.SIGTERM)
+    try:
+        status = game.wait(timeout=5)
+    except subprocess.TimeoutExpired:
+        raise Failure(f"{what}: still running 5 s after SIGTERM")
+    if status not in (0, -signal.SIGTERM):
+        raise Failure(f"{what}: ended with status {status} after SIGTERM")
+    print(f"{what}: gone after SIGTERM (status {status})")
+
+
+# --- through XWayland -------------------------------------------------------
+
+def x_run(env, *args):
+    return subprocess.run(args, env=env, capture_output=True, text=True, check=False).stdout
+
+
+def grab(env, window):
+    """The X window's size, place on the screen and pixels, from xwd."""
+    raw = subprocess.run(["xwd", "-id", window, "-silent"], env=env, capture_output=True,
+                         check=False).stdout
+    if len(raw) < 100:
+        return None
+    fields = struct.unpack(">25I", raw[:100])
+    header_size, byte_order, bits_per_pixel, bytes_per_line = fields[0], fields[7], fields[11], fields[12]
+    ncolors, width, height, x, y = fields[19], fields[20], fields[21], fields[22], fields[23]
+    if bits_per_pixel not in (24, 32):
+        raise Failure(f"unexpected window depth: {bits_per_pixel} bits per pixel")
+    step = bits_per_pixel // 8
+    data = raw[header_size + 12 * ncolors:]
+    order = "little" if byte_order == 0 else "big"
+    masks = fields[14:17]
+
+    def pixel(px, py):
+        start = py * bytes_per_line + step * px
+        value = int.from_bytes(data[start:start + step], order)
+        return tuple((value & m) >> ((m & -m).bit_length() - 1) for m in masks)
+
+    return (width, height), (x, y), pixel
+
+
+def lit_share(env, window, x, y, width, height, step=1):
+    """The share of not-black pixels in a rectangle of the X window."""
+    picture = grab(env, window)
+    if picture is None:
+        return 0.0
+    pixel = picture[2]
+    points = [(px, py) for py in range(y, y + height, step) for px in range(x, x + width, step)]
+    return sum(1 for px, py in points if max(pixel(px, py)) > 24) / len(points)
+
+
+def click(env, x, y):
+    # Relative moves only: XWayland 22 crashes on an absolute pointer warp
+    # when the compositor has no seat, and headless weston has none.
+    for _ in range(5):
+        where = dict(line.split("=", 1) for line in x_run(env, "xdotool", "getmouselocation", "--shell").split())
+        if "X" not in where:
+            raise Failure("xdotool could not tell where the pointer is")
+        dx, dy = x - int(where["X"]), y - int(where["Y"])
+        if (dx, dy) == (0, 0):
+            x_run(env, "xdotool", "click", "1")
+            return
+        x_run(env, "xdotool", "mousemove_relative", "--", str(dx), str(dy))
+    raise Failure(f"could not bring the pointer to ({x}, {y})")
+
+
+def through_xwayland(binary, weston):
+    env = dict(weston.env, WAYLAND_DISPLAY=SOCKET, DISPLAY=weston.display, XDG_SESSION_TYPE="wayland")
+    stderr_path = os.path.join(weston.dir, "game-x.err")
+    game = start_game(binary, env, stderr_path)
+    try:
+        window = wait_for("the game's X window", lambda: x_run(
+            env, "xdotool", "search", "--onlyvisible", "--name", f"^{TITLE}$").split(), alive=game)[0]
+        # The window manager frames the window first and moves the frame
+        # after, so the place may take a moment to settle.
+        seen = []
+
+        def settled():
+            picture = grab(env, window)
+            if picture:
+                seen.append(picture[:2])
+            return picture and picture[:2] == (SIZE, PLACE) and picture
+
+        try:
+            size, place, _ = wait_for("the X window's size and place", settled, 10, game)
+        except Failure as e:
+            raise Failure(f"{e}: X window (size, place) last {seen[-1] if seen else 'unseen'}, "
+                          f"expected {(SIZE, PLACE)}")
+        print(f"XWayland: X window {size[0]}x{size[1]} at {place}")
+
+        wait_for("a painted title screen",
+                 lambda: lit_share(env, window, 0, 0, *SIZE, step=5) > 0.02, alive=game)
+        click(env, PLACE[0] + 320, PLACE[1] + 300)
+        # The game screen's left column of buttons appears where the title was dark.
+        wait_for("the game screen after a click",
+                 lambda: lit_share(env, window, 8, 64, 121, 25) > 0.5, alive=game)
+        print("XWayland: a click on the title starts the game")
+
+        click(env, PLACE[0] + 624, PLACE[1] + 16)
+        try:
+            status = game.wait(timeout=20)
+        except subprocess.TimeoutExpired:
+            raise Failure("XWayland: the game did not exit after its close button")
+        if status != 0:
+            raise Failure(f"XWayland: the game exited with status {status}")
+        print("XWayland: the close button ends the game with status 0")
+    except Failure as e:
+        raise Failure(f"{e}\ngame's stderr:\n{read(stderr_path)[-2000:]}")
+    finally:
+        if game.poll() is None:
+            game.kill()
+            game.wait()
+
+
+# --- natively on Wayland ----------------------------------------------------
+
+def mapped_toplevel(trace):
+    """The game's xdg_toplevel, if the trace shows it mapped: app id, window
+    geometry, a buffer of that size on its surface, and the compositor's
+    word that the surface entered an output."""
+    surfaces, toplevels, buffers = {}, {}, {}
+    window = None
+    for line in trace.splitlines():
+        if m := re.search(r"get_xdg_surface\(new id xdg_surface@(\d+), wl_surface@(\d+)\)", line):
+            surfaces[m.group(1)] = {"surface": m.group(2)}
+        elif m := re.search(r"xdg_surface@(\d+)\.get_toplevel\(new id xdg_toplevel@(\d+)\)", line):
+            toplevels[m.group(2)] = surfaces.get(m.group(1))
+        elif m := re.search(r'xdg_toplevel@(\d+)\.set_app_id\("([^"]*)"\)', line):
+            if m.group(2) == APP_ID and toplevels.get(m.group(1)) is not None:
+                window = toplevels[m.group(1)]
+        elif m := re.search(r"xdg_surface@(\d+)\.set_window_geometry\(-?\d+, -?\d+, (\d+), (\d+)\)", line):
+            if m.group(1) in surfaces:
+                surfaces[m.group(1)]["geometry"] = (int(m.group(2)), int(m.group(3)))
+        elif m := re.search(r"create_buffer\(new id wl_buffer@(\d+), -?\d+, (\d+), (\d+),", line):
+            buffers[m.group(1)] = (int(m.group(2)), int(m.group(3)))
+        elif window and (m := re.search(r"wl_surface@(\d+)\.attach\(wl_buffer@(\d+),", line)):
+            if m.group(1) == window["surface"]:
+                window["buffer"] = buffers.get(m.group(2))
+        elif window and "->" not in line and (m := re.search(r"\bwl_surface@(\d+)\.enter\(", line)):
+            if m.group(1) == window["surface"]:
+                window["entered"] = True
+    if window and window.get("buffer") and window.get("entered"):
+        return window
+    return None
+
+
+def natively(binary, weston, what, **extra):
+    env = {k: v for k, v in weston.env.items() if k != "DISPLAY"}
+    env.update(WAYLAND_DISPLAY=SOCKET, XDG_SESSION_TYPE="wayland", WAYLAND_DEBUG="client", **extra)
+    trace_path = os.path.join(weston.dir, "game-" + re.sub(r"\W+", "-", what) + ".err")
+    game = start_game(binary, env, trace_path)
+    try:
+        window = wait_for(f"{what}: a mapped xdg_toplevel with app id {APP_ID}",
+                          lambda: mapped_toplevel(read(trace_path)), alive=game)
+        if window.get("geometry") != SIZE or window["buffer"] != SIZE:
+            raise Failure(f"{what}: window geometry {window.get('geometry')}, buffer "
+                          f"{window['buffer']}, expected {SIZE}")
+        print(f"{what}: xdg_toplevel {APP_ID}, {SIZE[0]}x{SIZE[1]}, shown on the output")
+        end(game, what)
+    except Failure as e:
+        lines = [l for l in read(trace_path).splitlines() if not l.startswith("[")]
+        raise Failure(f"{e}\ngame's own messages:\n" + "\n".join(lines[-30:]))
+    finally:
+        if game.poll() is None:
+            game.kill()
+            game.wait()
+
+
+def main():
+    binary = os.path.abspath(sys.argv[1])
+    weston_binary = sys.argv[2] if len(sys.argv) > 2 else shutil.which("weston") or "weston"
+    started = time.monotonic()
+    weston = None
+    try:
+        weston = Weston(weston_binary)
+        print(f"weston headless on {SOCKET}, XWayland on {weston.display}")
+        through_xwayland(binary, weston)
+        natively(binary, weston, "no X display")
+        natively(binary, weston, "QT_QPA_PLATFORM=wayland", DISPLAY=weston.display,
+                 QT_QPA_PLATFORM="wayland")
+        if weston.process.poll() is not None:
+            raise Failure(f"weston died during the test\n{weston.logs()}")
+    except Failure as e:
+        sys.exit(f"FAILED: {e}")
+    finally:
+        if weston:
+            weston.stop()
+            if os.path.exists(weston.dir):
+                sys.exit(f"FAILED: {weston.dir} was not removed")
+    print(f"passed in {time.monotonic() - started:.1f} s")
+
+
+if __name__ == "__main__":
+    main()
