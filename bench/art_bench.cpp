@@ -2,7 +2,7 @@
 // picture would cost if it were decoded from a PNG compiled in instead of
 // rendered from its SVG. Rendering mirrors the game's own (frontend/artwork):
 // load the SVG from the resources, draw it into a transparent ARGB32 image.
-#include "frontend/artwork.h"
+#include "frontend/art.h"
 
 #include <QBuffer>
 #include <QGuiApplication>

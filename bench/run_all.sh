@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Builds the game and the measurements in Release (own build directory) and
-# runs every measurement: the rules' micro-benchmarks, the cost of the art,
-# start-up time and peak memory against the bare floors, where the memory
-# goes, and the idle cost. Installs what is missing (Debian 12 packages).
+# Builds the game and the measurements in Release (preset "bench", own build
+# directory) and runs every measurement: the rules' micro-benchmarks, the
+# cost of the art, start-up time and peak memory against the bare floors,
+# where the memory goes, and the idle cost. Installs what is missing (Debian
+# 12 packages).
 #
 #   bench/run_all.sh [--runs N] [build-dir]     N start-up rounds (default 21),
 #                                               build dir defaults to ./build-bench
@@ -16,7 +17,7 @@ build=$root/build-bench
 while (($#)); do
     case $1 in
         --runs) runs=$2; shift 2 ;;
-        -h|--help) sed -n '2,10p' "$0"; exit 0 ;;
+        -h|--help) sed -n '2,11p' "$0"; exit 0 ;;
         *) build=$(realpath -m "$1"); shift ;;
     esac
 done
@@ -30,7 +31,7 @@ packages=(
 )
 "$root/scripts/install_packages.sh" "${packages[@]}"
 
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELMORA_BENCH=ON -DVELMORA_TESTS=OFF >/dev/null
+cmake -S "$root" --preset bench -B "$build" >/dev/null
 cmake --build "$build"
 
 results=$build/bench-results

@@ -1,6 +1,7 @@
 #include "frontend/about_window.h"
 
-#include "frontend/artwork.h"
+#include "frontend/picture_widgets.h"
+#include "velmora/version.h"
 
 #include <QLabel>
 #include <QStyle>
@@ -46,7 +47,7 @@ TForm2::TForm2(QWidget* parent)
         bool bold;
     };
     const Line lines[] = {
-        {"Label2", 16, 56, "Velmora - Zorbex Radare, verze 1.0", false},
+        {"Label2", 16, 56, kAboutVersionLine, false},
         {"Label3", 16, 80, "Vytvořil tým Velmora, www.example.org", false},
         {"Label4", 16, 232, "Hru smíte volně kopírovat a rozdávat,", false},
         {"Label5", 16, 256, "ale nesmíte ji prodávat.", false},

@@ -1,8 +1,10 @@
 #include "frontend/application.h"
 
-#include "frontend/artwork.h"
+#include "frontend/accessibility.h"
+#include "frontend/art.h"
 
 #include <QApplication>
+#include <QPixmapCache>
 #include <QStyleFactory>
 
 namespace velmora {
@@ -32,6 +34,9 @@ void setUpApplication()
     // of its own, and Fusion caches its button pictures per palette, so each
     // message box would leave a few more behind.
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    // Room for every picture of the game at once, the title screen at 200 %
+    // (1290 x 1170, 6 MB) among them, beside what the style caches.
+    QPixmapCache::setCacheLimit(24 * 1024);
     QApplication::setWindowIcon(artIcon(QStringLiteral("app_icon"), QSize(256, 256)));
     installAccessibility();
 }

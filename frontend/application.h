@@ -1,8 +1,14 @@
 // What the game asks of the toolkit before its first window: which window
-// system to use, and the application's name, style, icon and accessibility.
+// system to use, and the application's title, name, style, icon and
+// accessibility.
 #pragma once
 
+#include <QString>
+
 namespace velmora {
+
+// The title of the application, of the main window and of every box.
+inline const QString GameTitle = QStringLiteral("Velmora - Zorbex Radare");
 
 // Before the QApplication exists.
 void choosePlatform();

@@ -1,7 +1,6 @@
 #include "frontend/about_window.h"
 #include "frontend/application.h"
 #include "frontend/main_window.h"
-#include "frontend/presenter.h"
 #include "rules/game_state.h"
 #include "rules/random.h"
 

@@ -1,12 +1,14 @@
 #include "frontend/main_window.h"
 
-#include "frontend/artwork.h"
+#include "frontend/application.h"
+#include "frontend/art.h"
+#include "frontend/game_controls.h"
+#include "frontend/picture_widgets.h"
 #include "frontend/presenter.h"
-#include "rules/base.h"
-#include "rules/loan.h"
 #include "rules/market.h"
 #include "rules/ships.h"
 #include "rules/travel.h"
+#include "velmora/version.h"
 
 #include <QCloseEvent>
 #include <QLabel>
@@ -18,80 +20,6 @@
 namespace velmora {
 
 namespace {
-
-const QColor kWhite(255, 255, 255);
-const QColor kRed(255, 0, 0);
-const QColor kOlive(128, 128, 0);
-const QColor kBlack(0, 0, 0);
-
-QFont gameFont(int pixelSize, bool bold = false, const QString& face = QStringLiteral("MS Sans Serif"))
-{
-    QFont font;
-    // Where the classic faces are missing, any plain sans-serif of the same size.
-    font.setFamilies({face, QStringLiteral("Arial"), QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")});
-    font.setStyleHint(QFont::SansSerif);
-    font.setPixelSize(pixelSize);
-    font.setBold(bold);
-    return font;
-}
-
-QPushButton* makeButton(QWidget* parent, const char* name, QRect geometry, const QString& text)
-{
-    auto* button = new QPushButton(text, parent);
-    button->setObjectName(QLatin1String(name));
-    button->setGeometry(geometry);
-    // Enter presses the focused button, as Space does: what keyboard players
-    // expect everywhere else. (Outside a dialog, Qt lets Enter click only an
-    // auto-default button; there is no dialog here to take it as its default.)
-    button->setAutoDefault(true);
-    return button;
-}
-
-QLabel* makeLabel(QWidget* parent, const char* name, QPoint position, const QString& text,
-    const QColor& colour = kWhite, const QFont& font = gameFont(11))
-{
-    auto* label = new QLabel(text, parent);
-    label->setObjectName(QLatin1String(name));
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(font);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, colour);
-    label->setPalette(palette);
-    label->move(position);
-    label->adjustSize(); // as wide as its text
-    return label;
-}
-
-// A read-only figure; `framed` gives the sunken border, `editable` lets the
-// player type into it (the credits box, which nothing ever reads).
-QLineEdit* makeDisplay(QWidget* parent, const char* name, QRect geometry, bool framed, const QString& heading,
-    const QString& text = {}, bool editable = false)
-{
-    auto* display = new QLineEdit(text, parent);
-    display->setObjectName(QLatin1String(name));
-    display->setGeometry(geometry);
-    display->setFrame(framed);
-    display->setReadOnly(!editable);
-    display->setAccessibleName(heading);
-    QPalette palette = display->palette();
-    palette.setColor(QPalette::Base, kBlack);
-    palette.setColor(QPalette::Text, kWhite);
-    // The border is drawn from the window colour; on black it would vanish.
-    palette.setColor(QPalette::Window, QColor(160, 160, 160));
-    display->setPalette(palette);
-    return display;
-}
-
-Picture* makePicture(QWidget* parent, const char* name, const char* art, QSize artSize, QRect geometry,
-    const QString& description, bool shown)
-{
-    auto* picture = new Picture(QLatin1String(art), artSize, parent);
-    picture->setObjectName(QLatin1String(name));
-    picture->setGeometry(geometry);
-    picture->setAccessibleName(description);
-    picture->setVisible(shown);
-    return picture;
-}
 
 std::string quantityText(const QLineEdit* box)
 {
@@ -182,8 +110,8 @@ void TForm1::buildHeader()
     connect(about, &QPushButton::clicked, this, &TForm1::Button20Click);
     vykricnik_ = makePicture(
         p, "vykricnik", "vykricnik", QSize(10, 30), QRect(16, 16, 25, 41), QStringLiteral("Záznam o pašování"), false);
-    makeLabel(
-        p, "Label14", QPoint(600, 568), QStringLiteral("V 1.0"), kWhite, gameFont(13, false, QStringLiteral("Arial")));
+    makeLabel(p, "Label14", QPoint(600, 568), QLatin1String(kVersionLabel), kWhite,
+        gameFont(13, false, QStringLiteral("Arial")));
 }
 
 void TForm1::buildLeftColumn()
@@ -334,68 +262,6 @@ void TForm1::buildMarket()
     }
 }
 
-void TForm1::buildPanels()
-{
-    QWidget* p = gameScreen_;
-    auto* ships = makeButton(p, "lodenakupbut", QRect(152, 224, 113, 17), QStringLiteral("Nákup lodi"));
-    connect(ships, &QPushButton::clicked, this, &TForm1::lodenakupbutClick);
-    auto* equipment = makeButton(p, "vybavalodbut", QRect(328, 224, 105, 17), QStringLiteral("Nákup vybavení"));
-    connect(equipment, &QPushButton::clicked, this, &TForm1::vybavalodbutClick);
-    auto* base = makeButton(p, "vybavazakladnabut", QRect(496, 224, 105, 17), QStringLiteral("Vybavení základny"));
-    connect(base, &QPushButton::clicked, this, &TForm1::vybavazakladnabutClick);
-
-    struct Purchase {
-        const char* name;
-        QRect geometry;
-        const char* text;
-        void (TForm1::*handler)();
-        QList<QPushButton*>* panel;
-    };
-    const Purchase purchases[] = {
-        {"phasbut", {296, 248, 81, 17}, "Phasery", &TForm1::phasbutClick, &equipmentPanel_},
-        {"papbut", {384, 248, 81, 17}, "Tažný Paprsek", &TForm1::papbutClick, &equipmentPanel_},
-        {"torbut", {296, 272, 81, 17}, "Torpéda", &TForm1::torbutClick, &equipmentPanel_},
-        {"skrbut", {384, 272, 81, 17}, "Skrýš", &TForm1::skrbutClick, &equipmentPanel_},
-        {"barbut", {472, 248, 81, 17}, "Bar", &TForm1::barbutClick, &basePanel_},
-        {"trhbut", {552, 248, 81, 17}, "Tržiště", &TForm1::trhbutClick, &basePanel_},
-        {"garvbut", {472, 264, 81, 17}, "Garv. Stráž", &TForm1::garvbutClick, &basePanel_},
-        {"flotbut", {552, 264, 81, 17}, "Kanc. Federace", &TForm1::flotbutClick, &basePanel_},
-        {"stitbut", {472, 280, 81, 17}, "Štíty", &TForm1::stitbutClick, &basePanel_},
-        {"zbranbut", {552, 280, 81, 17}, "Zbraně", &TForm1::zbranbutClick, &basePanel_},
-        {"vetsizakladna", {472, 296, 161, 17}, "Zvětšit základnu", &TForm1::vetsizakladnaClick, &basePanel_},
-    };
-    for (const Purchase& purchase : purchases) {
-        auto* button = makeButton(p, purchase.name, purchase.geometry, QString::fromUtf8(purchase.text));
-        button->hide();
-        connect(button, &QPushButton::clicked, this, purchase.handler);
-        purchase.panel->append(button);
-    }
-
-    // The ship buttons show only the ship, on the ordinary button face.
-    struct ShipButton {
-        const char* name;
-        int left;
-        const char* art;
-        const char* shipName;
-        void (TForm1::*handler)();
-    };
-    const ShipButton shipButtons[] = {
-        {"brisbut", 152, "icon_brisel", "Loď Brisel", &TForm1::brisbutClick},
-        {"nomabut", 192, "icon_nomaro", "Loď Nomaro", &TForm1::nomabutClick},
-        {"talvbut", 232, "icon_talvessa", "Loď Talvessa", &TForm1::talvbutClick},
-    };
-    for (const ShipButton& ship : shipButtons) {
-        auto* button = makeButton(p, ship.name, QRect(ship.left, 248, 33, 33), {});
-        button->setIcon(artIcon(QLatin1String(ship.art), QSize(32, 32)));
-        button->setIconSize(QSize(32, 32));
-        button->setAccessibleName(QString::fromUtf8(ship.shipName));
-        button->setAccessibleDescription(QStringLiteral("Koupit loď"));
-        button->hide();
-        connect(button, &QPushButton::clicked, this, ship.handler);
-        shipPanel_.append(button);
-    }
-}
-
 const QStringList& TForm1::tabOrder()
 {
     static const QStringList order = {
@@ -477,6 +343,11 @@ bool TForm1::titleScreenUp() const
 
 void TForm1::refreshDisplays()
 {
+    // Before the title's first frame the displays do not exist yet; there is
+    // nothing to show then, as the game only starts with the click on the
+    // title, which makes them first.
+    if (!gameScreen_)
+        return;
     const auto decimal = [](Int32 value) { return QString::number(value); };
     credits_->setText(decimal(state_.credits));
     uvert_->setText(decimal(state_.loanDue));
@@ -548,12 +419,6 @@ void TForm1::sell(Commodity c)
     play(sellGoods(state_, c, quantityText(kolik_[static_cast<int>(c) - 1])));
 }
 
-void TForm1::togglePanel(const QList<QPushButton*>& panel)
-{
-    for (QPushButton* button : panel)
-        button->setVisible(button->isHidden());
-}
-
 void TForm1::startClick()
 {
     // A click quicker than the first frame's aftermath is still a start.
@@ -582,67 +447,6 @@ void TForm1::Button20Click()
     // Shown once; a second click neither opens another nor raises this one.
     if (about_ && !about_->isVisible())
         about_->show();
-}
-
-void TForm1::brisbutClick()
-{
-    play(buyShip(state_, Ship::Brisel));
-}
-void TForm1::nomabutClick()
-{
-    play(buyShip(state_, Ship::Nomaro));
-}
-void TForm1::talvbutClick()
-{
-    play(buyShip(state_, Ship::Talvessa));
-}
-void TForm1::phasbutClick()
-{
-    play(buyShipItem(state_, ShipItem::Phasers));
-}
-void TForm1::papbutClick()
-{
-    play(buyShipItem(state_, ShipItem::TractorBeam));
-}
-void TForm1::torbutClick()
-{
-    play(buyShipItem(state_, ShipItem::Torpedoes));
-}
-void TForm1::skrbutClick()
-{
-    play(buyShipItem(state_, ShipItem::Hideout));
-}
-void TForm1::barbutClick()
-{
-    play(buyBaseItem(state_, BaseItem::Bar));
-}
-void TForm1::trhbutClick()
-{
-    play(buyBaseItem(state_, BaseItem::Market));
-}
-void TForm1::garvbutClick()
-{
-    play(buyBaseItem(state_, BaseItem::Guard));
-}
-void TForm1::flotbutClick()
-{
-    play(buyBaseItem(state_, BaseItem::FederationOffice));
-}
-void TForm1::stitbutClick()
-{
-    play(buyBaseItem(state_, BaseItem::Shields));
-}
-void TForm1::zbranbutClick()
-{
-    play(buyBaseItem(state_, BaseItem::BaseWeapons));
-}
-void TForm1::vetsizakladnaClick()
-{
-    play(enlargeBase(state_));
-}
-void TForm1::Button1Click()
-{
-    play(repayLoan(state_));
 }
 
 } // namespace velmora

@@ -34,7 +34,8 @@ public:
     GameState& state() { return state_; }
     bool titleScreenUp() const;
 
-    // Sets every display from the game state; touches nothing else.
+    // Sets every display from the game state; touches nothing else. Does
+    // nothing while the game screen has not been made yet.
     void refreshDisplays();
 
     // The controls in keyboard order.
@@ -76,6 +77,7 @@ private:
     void prodej2Click() { sell(Commodity::Syntheol); }
     void prodej3Click() { sell(Commodity::Dilithium); }
     void prodej4Click() { sell(Commodity::Weapons); }
+    // The purchase panels and the repayment button (purchase_panels.cpp).
     void lodenakupbutClick() { togglePanel(shipPanel_); }
     void vybavalodbutClick() { togglePanel(equipmentPanel_); }
     void vybavazakladnabutClick() { togglePanel(basePanel_); }

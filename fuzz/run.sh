@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds the fuzz targets with clang, libFuzzer and the sanitizers, replays
-# the committed seeds, then fuzzes every target for a bounded time.
+# Builds the fuzz targets with clang, libFuzzer and the sanitizers (preset
+# "fuzz" of CMakePresets.json), replays the committed seeds, then fuzzes every
+# target for a bounded time.
 #
 #   fuzz/run.sh [seconds-per-target]   default 60 (or FUZZ_SECONDS)
 #   FUZZ_BUILD=dir fuzz/run.sh         build dir, default ./build-fuzz
@@ -14,11 +15,10 @@ seconds=${1:-${FUZZ_SECONDS:-60}}
 build=${FUZZ_BUILD:-$root/build-fuzz}
 targets=(parse_quantity_fuzz game_fuzz)
 
-cmake_args=(-G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo
-    -DVELMORA_FUZZ=ON -DVELMORA_FRONTEND=OFF -DVELMORA_TESTS=OFF)
+cmake_args=(-S "$root" --preset fuzz -B "$build")
 # CI treats every compiler warning as an error, here as everywhere.
 [ "${CI:-}" = "true" ] && cmake_args+=(-DVELMORA_WERROR=ON)
-cmake -S "$root" -B "$build" "${cmake_args[@]}" >/dev/null
+cmake "${cmake_args[@]}" >/dev/null
 cmake --build "$build" --target "${targets[@]}"
 
 run=$build/fuzz-run

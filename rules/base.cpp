@@ -1,31 +1,34 @@
 #include "rules/base.h"
 
+#include "rules/equipment.h"
+
 namespace velmora {
 
 namespace {
 
 struct ItemInfo {
-    Int32 price;
+    Equipment equipment;
     Int32 incomeChange;
-    bool GameState::*flag;
-    const char* alreadyThere;
-    const char* tooExpensive;
 };
 
 const ItemInfo& info(BaseItem item)
 {
     static const ItemInfo table[] = {
-        {25000, 500, &GameState::hasBar, "Bar už je postavený.", "Nemáte dostatek kreditů ! (Potřebujete 25 000)"},
-        {15000, 200, &GameState::hasMarket, "Tržiště je již postaveno.",
-            "Nemáte dostatek kreditů ! (Potřebujete 15 000)"},
-        {5000, -100, &GameState::hasGuard, "Garvonská stráž již byla najmuta.",
-            "Nemáte dostatek kreditů. (Potřebujete 5 000)"},
-        {20000, 300, &GameState::hasFederationOffice, "Federace již zde má svou kancelář.",
-            "Nemáte dostatek kreditů ! (Potřebujete 20 000)"},
-        {25000, 0, &GameState::hasBaseWeapons, "Zbraně jsou již nainstalovány.",
-            "Nemáte dostatek kreditů ! (Potřebujete 25 000)"},
-        {20000, 0, &GameState::hasShields, "Štítový generátor je již nainstalován.",
-            "Nemáte dostatek kreditů (Potřebujete 20 000)"},
+        {{25000, &GameState::hasBar, "Bar už je postavený.", "Nemáte dostatek kreditů ! (Potřebujete 25 000)"}, 500},
+        {{15000, &GameState::hasMarket, "Tržiště je již postaveno.", "Nemáte dostatek kreditů ! (Potřebujete 15 000)"},
+            200},
+        {{5000, &GameState::hasGuard, "Garvonská stráž již byla najmuta.",
+             "Nemáte dostatek kreditů. (Potřebujete 5 000)"},
+            -100},
+        {{20000, &GameState::hasFederationOffice, "Federace již zde má svou kancelář.",
+             "Nemáte dostatek kreditů ! (Potřebujete 20 000)"},
+            300},
+        {{25000, &GameState::hasBaseWeapons, "Zbraně jsou již nainstalovány.",
+             "Nemáte dostatek kreditů ! (Potřebujete 25 000)"},
+            0},
+        {{20000, &GameState::hasShields, "Štítový generátor je již nainstalován.",
+             "Nemáte dostatek kreditů (Potřebujete 20 000)"},
+            0},
     };
     return table[static_cast<int>(item)];
 }
@@ -37,17 +40,9 @@ constexpr Int32 kEnlargementPrice = 200000;
 ActionResult buyBaseItem(GameState& state, BaseItem item)
 {
     const ItemInfo& wanted = info(item);
-    ActionResult result;
-    if (state.*wanted.flag)
-        result.add(wanted.alreadyThere);
-    if (state.credits < wanted.price)
-        result.add(wanted.tooExpensive);
-    if (result.messages.empty()) {
-        state.credits = wrapSub(state.credits, wanted.price);
+    ActionResult result = buyEquipment(state, wanted.equipment);
+    if (result.messages.empty())
         state.dailyIncome = wrapAdd(state.dailyIncome, wanted.incomeChange);
-        state.*wanted.flag = true;
-        refreshCanBuy(state);
-    }
     return result;
 }
 

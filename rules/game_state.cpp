@@ -2,6 +2,8 @@
 
 #include "rules/loan.h"
 
+#include <cassert>
+
 namespace velmora {
 
 ActionResult newGame(GameState& state, RandomSource& random)
@@ -42,8 +44,10 @@ void refreshCanBuy(GameState& state)
 {
     // Prices are never below 50 once a game runs, so the division is safe and
     // cannot be INT32_MIN / -1. C++ division truncates toward zero, as wanted.
-    for (Commodity c : kCommodities)
+    for (Commodity c : kCommodities) {
+        assert(state.price[c] > 0 && "prices are set by newGame");
         state.canBuy[c] = state.credits / state.price[c];
+    }
 }
 
 Int32 totalCargo(const GameState& state)

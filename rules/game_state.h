@@ -94,7 +94,9 @@ struct ActionResult {
 
     void add(std::string message) { messages.push_back(std::move(message)); }
 
-    // Only the first ending of an action counts; later ones still speak.
+    // Only the first ending of an action counts. Messages added after it, a
+    // later ending's among them, stay in messages, but the front end shows
+    // none of them: it stops at the ending's message and closes the game.
     void recordEnding(GameEnding what, std::string message)
     {
         if (ending == GameEnding::None) {
@@ -120,6 +122,8 @@ using TradeOutcome = std::variant<ActionResult, ConversionError>;
 
 ActionResult newGame(GameState& state, RandomSource& random);
 void rollPrices(GameState& state, RandomSource& random);
+// Needs the prices of a running game (newGame sets them): a state before
+// newGame has none, and dividing by them would trap. A debug build checks.
 void refreshCanBuy(GameState& state);
 Int32 totalCargo(const GameState& state);
 

@@ -1,5 +1,7 @@
 #include "rules/loan.h"
 
+#include <bit>
+#include <cassert>
 #include <cmath>
 #include <cstdint>
 
@@ -30,16 +32,30 @@ U128 multiply(std::uint64_t a, std::uint64_t b)
 }
 
 // Rounds value / 2^shift to the nearest integer, ties to even (shift 1..64).
-std::uint64_t roundShift(std::uint64_t value, int shift)
+// The caller makes sure the result fits in 64 bits, or handles its carry out.
+std::uint64_t roundShift(U128 value, int shift)
 {
-    if (shift == 64) // only a value above one half rounds up, to 1
-        return value > (std::uint64_t {1} << 63) ? 1u : 0u;
-    const std::uint64_t kept = value >> shift;
-    const std::uint64_t dropped = value & ((std::uint64_t {1} << shift) - 1);
+    assert(shift >= 1 && shift <= 64);
+    const std::uint64_t kept = shift == 64 ? value.hi : (value.hi << (64 - shift)) | (value.lo >> shift);
+    const std::uint64_t dropped = shift == 64 ? value.lo : value.lo & ((std::uint64_t {1} << shift) - 1);
     const std::uint64_t half = std::uint64_t {1} << (shift - 1);
     if (dropped > half || (dropped == half && (kept & 1u) != 0))
         return kept + 1;
     return kept;
+}
+
+// The magnitude of a finite, non-zero double as m x 2^e with m a 53-bit
+// integer; exact for every such double, subnormals included.
+struct Split {
+    std::uint64_t m;
+    int e;
+};
+
+Split split(double value)
+{
+    int exponent = 0;
+    const double fraction = std::frexp(std::fabs(value), &exponent);
+    return {static_cast<std::uint64_t>(std::ldexp(fraction, 53)), exponent - 53};
 }
 
 } // namespace
@@ -49,34 +65,15 @@ double growLoan(double loan)
     if (loan == 0.0 || !std::isfinite(loan))
         return loan * 1.015; // 0 stays 0, infinity stays infinity
 
-    // loan = m x 2^e with m a 53-bit integer (exact for every finite double).
-    int exponent = 0;
-    const double fraction = std::frexp(std::fabs(loan), &exponent);
-    const auto m = static_cast<std::uint64_t>(std::ldexp(fraction, 53));
-    int e = exponent - 53;
+    // Exact product m x factor: at most 117 bits, as hi:lo, times 2^e.
+    const Split value = split(loan);
+    const U128 p = multiply(value.m, kFactorSignificand);
+    int e = value.e - 63;
 
-    // Exact product m x factor: at most 117 bits, as hi:lo.
-    U128 p = multiply(m, kFactorSignificand);
-    e -= 63;
-
-    // Normalise to a 64-bit significand, rounding to nearest even. The product
-    // is at least 2^115, so its top bits always lie in hi.
-    int bits = 64;
-    for (std::uint64_t top = p.hi; top != 0; top >>= 1)
-        ++bits;
-    const int extra = bits - 64; // bits below the 64-bit significand
-    std::uint64_t significand64;
-    if (extra == 0) {
-        significand64 = p.lo;
-    } else {
-        // value >> extra with rounding, where value spans hi:lo and extra < 64.
-        const std::uint64_t kept = (p.hi << (64 - extra)) | (p.lo >> extra);
-        const std::uint64_t dropped = p.lo & ((std::uint64_t {1} << extra) - 1);
-        const std::uint64_t half = std::uint64_t {1} << (extra - 1);
-        significand64 = kept;
-        if (dropped > half || (dropped == half && (kept & 1u) != 0))
-            ++significand64;
-    }
+    // Normalise to a 64-bit significand. The product is at least 2^115, so
+    // its top bits always lie in hi and 52 or 53 bits lie below the 64 kept.
+    const int extra = std::bit_width(p.hi);
+    std::uint64_t significand64 = roundShift(p, extra);
     e += extra;
     if (significand64 == 0) { // rounding carried out of 64 bits
         significand64 = std::uint64_t {1} << 63;
@@ -88,7 +85,7 @@ double growLoan(double loan)
     int drop = 11;
     if (e + 63 < -1022)
         drop = -1074 - e;
-    const std::uint64_t significand53 = drop > 64 ? 0 : roundShift(significand64, drop);
+    const std::uint64_t significand53 = drop > 64 ? 0 : roundShift({0, significand64}, drop);
     e += drop;
     // ldexp is exact here, and overflows to infinity exactly when the rounded
     // value lies beyond the largest double.
@@ -100,10 +97,7 @@ Int32 loanDueOf(double loan)
 {
     if (!std::isfinite(loan) || loan == 0.0)
         return 0;
-    int exponent = 0;
-    const double fraction = std::frexp(std::fabs(loan), &exponent);
-    const auto m = static_cast<std::uint64_t>(std::ldexp(fraction, 53));
-    const int e = exponent - 53;
+    const auto [m, e] = split(loan);
     std::uint64_t whole;
     if (e >= 64)
         whole = 0;

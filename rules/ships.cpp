@@ -1,5 +1,7 @@
 #include "rules/ships.h"
 
+#include "rules/equipment.h"
+
 #include <cassert>
 
 namespace velmora {
@@ -24,16 +26,9 @@ const ShipInfo& info(Ship ship)
     return table[static_cast<int>(ship)];
 }
 
-struct ItemInfo {
-    Int32 price;
-    bool GameState::*flag;
-    const char* alreadyFitted;
-    const char* tooExpensive;
-};
-
-const ItemInfo& info(ShipItem item)
+const Equipment& info(ShipItem item)
 {
-    static const ItemInfo table[] = {
+    static const Equipment table[] = {
         {10000, &GameState::hasPhasers, "Vaše loď je již vybavena phaserovými zbraněmi",
             "Nemáte dostatek kreditů ! (Potřebujete 10 000)"},
         {15000, &GameState::hasTorpedoes, "Vaše loď je již vybavena torpédy.",
@@ -66,11 +61,13 @@ Int32 shipCapacity(Ship ship)
 
 ActionResult buyShip(GameState& state, Ship ship)
 {
-    assert(ship != Ship::Corvane);
+    assert(ship != Ship::Corvane && "Corvane is never for sale");
     const ShipInfo& wanted = info(ship);
     ActionResult result;
-    if (wanted.flag == nullptr)
+    if (wanted.flag == nullptr) { // a release build refuses it rather than pretend to sell it
+        result.add("Tato loď není na prodej.");
         return result;
+    }
     if (state.*wanted.flag) {
         result.add("Tuto loď již máte.");
         return result;
@@ -90,18 +87,7 @@ ActionResult buyShip(GameState& state, Ship ship)
 
 ActionResult buyShipItem(GameState& state, ShipItem item)
 {
-    const ItemInfo& wanted = info(item);
-    ActionResult result;
-    if (state.*wanted.flag)
-        result.add(wanted.alreadyFitted);
-    if (state.credits < wanted.price)
-        result.add(wanted.tooExpensive);
-    if (result.messages.empty()) {
-        state.credits = wrapSub(state.credits, wanted.price);
-        state.*wanted.flag = true;
-        refreshCanBuy(state);
-    }
-    return result;
+    return buyEquipment(state, info(item));
 }
 
 } // namespace velmora

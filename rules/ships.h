@@ -9,7 +9,9 @@ namespace velmora {
 Ship currentShip(const GameState& state);
 Int32 shipCapacity(Ship ship);
 
-// Brisel, Nomaro or Talvessa; Corvane is never for sale.
+// Brisel, Nomaro or Talvessa. Corvane is never for sale and asking for it is
+// the caller's mistake: a debug build stops on it, a release build refuses it
+// with a message and changes nothing.
 ActionResult buyShip(GameState& state, Ship ship);
 ActionResult buyShipItem(GameState& state, ShipItem item);
 

@@ -1,13 +1,23 @@
 #!/usr/bin/env bash
 # Installs what the game needs to build, run and test (Debian 12 packages),
-# then configures and builds it. Quick when everything is already there.
+# then configures and builds it from a preset of CMakePresets.json. Quick when
+# everything is already there.
 #
-#   scripts/setup.sh [build-dir]        build dir defaults to ./build
-#   VELMORA_SANITIZE=1 scripts/setup.sh build-asan   clang with ASan+UBSan
+#   scripts/setup.sh [build-dir]                the game as played (preset "play"), in ./build
+#   scripts/setup.sh --preset NAME [build-dir]  any preset, in its own folder unless one is given
+#   VELMORA_SANITIZE=1 scripts/setup.sh build-asan   clang with ASan+UBSan (preset "sanitize")
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-build=${1:-$root/build}
+preset=play
+[ "${VELMORA_SANITIZE:-0}" = "1" ] && preset=sanitize
+build=
+while (($#)); do
+    case $1 in
+        --preset) preset=$2; shift 2 ;;
+        *) build=$(realpath -m "$1"); shift ;;
+    esac
+done
 
 packages=(
     cmake ninja-build g++ pkg-config
@@ -23,12 +33,14 @@ packages=(
 
 "$root/scripts/install_packages.sh" "${packages[@]}"
 
-cmake_args=(-G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo)
+cmake_args=(-S "$root" --preset "$preset")
+[ -n "$build" ] && cmake_args+=(-B "$build")
 # CI treats every compiler warning as an error.
 [ "${CI:-}" = "true" ] && cmake_args+=(-DVELMORA_WERROR=ON)
-if [ "${VELMORA_SANITIZE:-0}" = "1" ]; then
-    cmake_args+=(-DVELMORA_SANITIZE=ON -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Debug)
-fi
 
-cmake -S "$root" -B "$build" "${cmake_args[@]}" >/dev/null
-cmake --build "$build"
+cmake "${cmake_args[@]}" >/dev/null
+if [ -n "$build" ]; then
+    cmake --build "$build"
+else
+    (cd "$root" && cmake --build --preset "$preset")
+fi

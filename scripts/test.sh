@@ -1,8 +1,19 @@
 #!/usr/bin/env bash
-# Sets everything up, builds the game and runs every test: the rules, the
-# window (offscreen) and the real program under a virtual X server.
+# Sets everything up, builds the game with its assertions checked and runs
+# every test: the rules, the window (offscreen) and the real program under a
+# virtual X server.
+#
+#   scripts/test.sh [build-dir]                       preset "test", build dir defaults to ./build-test
+#   VELMORA_SANITIZE=1 scripts/test.sh [build-dir]    preset "sanitize" (clang, ASan+UBSan), ./build-asan
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-build=${1:-$root/build}
-"$root/scripts/setup.sh" "$build"
+if [ "${VELMORA_SANITIZE:-0}" = "1" ]; then
+    preset=sanitize
+    build=${1:-$root/build-asan}
+else
+    preset=test
+    build=${1:-$root/build-test}
+fi
+build=$(realpath -m "$build")
+"$root/scripts/setup.sh" --preset "$preset" "$build"
 ctest --test-dir "$build" --output-on-failure --timeout 300

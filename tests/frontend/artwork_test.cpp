@@ -1,4 +1,4 @@
-#include "frontend/artwork.h"
+#include "frontend/art.h"
 #include "frontend/svg_art.h"
 
 #include <QDirIterator>

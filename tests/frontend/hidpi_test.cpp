@@ -1,6 +1,6 @@
 // Run at several QT_SCALE_FACTOR settings: the window keeps its layout in
 // logical pixels and every picture is drawn at the full device resolution.
-#include "frontend/artwork.h"
+#include "frontend/art.h"
 #include "test_support.h"
 
 #include <QApplication>

@@ -1,5 +1,5 @@
 // A whole game with the keyboard alone, and what screen readers are told.
-#include "frontend/artwork.h"
+#include "frontend/accessibility.h"
 #include "test_support.h"
 
 #include <QAccessible>

@@ -1,5 +1,6 @@
 #include "frontend/about_window.h"
-#include "frontend/artwork.h"
+#include "frontend/accessibility.h"
+#include "frontend/application.h"
 #include "frontend/main_window.h"
 #include "frontend/presenter.h"
 #include "rules/travel.h"
@@ -261,6 +262,7 @@ private slots:
         TForm1 later(state, random, nullptr, TForm1::GameScreen::AfterFirstFrame);
         QSignalSpy built(&later, &TForm1::gameScreenBuilt);
         QVERIFY(!later.findChild<QWidget*>(QStringLiteral("zeme2")));
+        later.refreshDisplays(); // nothing to redraw yet, and nothing to trip over
         later.show();
         QVERIFY(built.wait(5000));
         QCOMPARE(describe(&later), describe(now.window.get()));
@@ -530,11 +532,16 @@ private slots:
         for (const char* group : {"lodenakupbut", "vybavalodbut", "vybavazakladnabut"})
             game.click(group);
 
-        QStringList expected;
-        for (const QString& name : TForm1::tabOrder())
-            if (shown(game.window->findChild<QWidget*>(name)))
-                expected << name;
-        QCOMPARE(expected.size(), TForm1::tabOrder().size());
+        // The game's own order, written out here so that a slip in the
+        // window's list (a control left out, two swapped) shows.
+        const QStringList expected = {"zeme2", "tavren2", "Ostvar2", "selmir2", "kordun2", "zak2", "credits", "uvert",
+            "kup1", "kup2", "kup3", "cena1t", "cena2t", "cena3t", "prodej1", "prodej2", "prodej3", "cena4t", "prodej4",
+            "kup4", "sklad1", "sklad2", "sklad3", "sklad4", "lodenakupbut", "vybavalodbut", "vybavazakladnabut",
+            "kolik1", "kolik2", "kolik3", "kolik4", "Button18", "Button19", "Button20", "brisbut", "nomabut", "talvbut",
+            "torbut", "papbut", "phasbut", "skrbut", "barbut", "trhbut", "garvbut", "flotbut", "stitbut", "zbranbut",
+            "showdny", "prijemt", "muzes1", "muzes2", "muzes3", "muzes4", "vetsizakladna", "Button1"};
+        for (const QString& name : expected)
+            QVERIFY2(shown(game.get(name.toLatin1().constData())), qPrintable(name));
 
         game.get("zeme2")->setFocus();
         QStringList visited {QApplication::focusWidget()->objectName()};

@@ -37,6 +37,13 @@ private slots:
     void residentMemoryStaysFlat()
     {
         QFETCH(LongPlay, kind);
+#if defined(__SANITIZE_ADDRESS__)
+        QSKIP("AddressSanitizer holds freed memory back on purpose; resident size says nothing here");
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+        QSKIP("AddressSanitizer holds freed memory back on purpose; resident size says nothing here");
+#endif
+#endif
         Game game;
         game.start(30000);
         InstantAnswer answer;

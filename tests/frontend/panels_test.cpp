@@ -1,7 +1,7 @@
 // Mouse clicks go through the window system, where modal boxes block them.
 #define QTEST_QPA_MOUSE_HANDLING
 
-#include "frontend/artwork.h"
+#include "frontend/accessibility.h"
 #include "test_support.h"
 
 #include <QApplication>

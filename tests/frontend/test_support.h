@@ -4,6 +4,7 @@
 
 #include "frontend/about_window.h"
 #include "frontend/main_window.h"
+#include "frontend/message_box.h"
 #include "frontend/presenter.h"
 #include "rules/random.h"
 

@@ -4,7 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstddef>
+#include <ostream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace velmora {
@@ -26,6 +29,11 @@ struct ItemRow {
     std::string tooExpensive;
 };
 
+void PrintTo(const ItemRow& row, std::ostream* os)
+{
+    *os << row.name;
+}
+
 const ItemRow kItemRows[] = {
     {"bar", BaseItem::Bar, 25000, 500, &GameState::hasBar, "Bar už je postavený.",
         "Nemáte dostatek kreditů ! (Potřebujete 25 000)"},
@@ -41,25 +49,6 @@ const ItemRow kItemRows[] = {
         "Nemáte dostatek kreditů (Potřebujete 20 000)"},
 };
 
-// A game some days in, away from Earth and from the base, flying Nomaro with
-// cargo and a grown loan, so that a purchase touching any of them shows.
-GameState gameUnderway()
-{
-    GameState state = startedGame();
-    state.atEarth = false;
-    state.atSelmir = true;
-    state.day = 9;
-    state.loan = 33100.5;
-    state.loanDue = 33100;
-    state.ownsNomaro = true;
-    state.capacity = 400;
-    state.hasTorpedoes = true;
-    setStock(state, 40, 30, 20, 10);
-    state.quantity = 20;
-    state.cost[Commodity::Dilithium] = 15000;
-    return state;
-}
-
 void fitOut(GameState& state)
 {
     for (const ItemRow& row : kItemRows)
@@ -70,38 +59,30 @@ void fitOut(GameState& state)
 // ---------------------------------------------------------------------------
 // Base items
 
-TEST(BuyBaseItem, ChecksOwnedAndCreditsIndependentlyAndBuysOnlyWhenBothPass)
+using ItemPurchase = std::tuple<ItemRow, bool, Purse>; // the item, built already, the balance
+
+class BuyBaseItemRow : public ::testing::TestWithParam<ItemPurchase> { };
+
+// The game underway already earns 300 a day: an item adds its change to that.
+TEST_P(BuyBaseItemRow, ChecksOwnedAndCreditsIndependentlyAndBuysOnlyWhenBothPass)
 {
-    for (const ItemRow& row : kItemRows) {
-        for (bool owned : {false, true}) {
-            for (Purse purse : {Purse::ExactPrice, Purse::OneShort, Purse::TenThousandOver, Purse::Overdrawn}) {
-                SCOPED_TRACE(::testing::Message()
-                    << row.name << (owned ? " already there, " : " not there, ") << purseName(purse));
-                GameState state = gameUnderway();
-                state.*row.flag = owned;
-                setCredits(state, creditsFor(purse, row.price));
-                GameState expected = state;
-                Messages messages;
-                if (owned)
-                    messages.push_back(row.alreadyThere);
-                if (purse == Purse::OneShort || purse == Purse::Overdrawn)
-                    messages.push_back(row.tooExpensive);
-                if (messages.empty()) {
-                    expected.*row.flag = true;
-                    expected.dailyIncome = row.incomeChange;
-                    expected.credits = purse == Purse::ExactPrice ? 0 : 10000;
-                    expected.canBuy = purse == Purse::ExactPrice ? fourValues(0, 0, 0, 0) : fourValues(200, 40, 13, 6);
-                }
-
-                const ActionResult result = buyBaseItem(state, row.item);
-
-                EXPECT_EQ(result.messages, messages);
-                EXPECT_EQ(result.ending, GameEnding::None);
-                EXPECT_EQ(state, expected);
-            }
-        }
-    }
+    const auto& [row, owned, purse] = GetParam();
+    const BaseItem item = row.item;
+    const Int32 incomeChange = row.incomeChange;
+    expectEquipmentPurchase(
+        gameUnderway(), {row.price, row.flag, row.alreadyThere, row.tooExpensive}, owned, purse,
+        [item](GameState& s) { return buyBaseItem(s, item); },
+        [incomeChange](GameState& s) { s.dailyIncome = wrapAdd(s.dailyIncome, incomeChange); });
 }
+
+std::string rowName(const ::testing::TestParamInfo<ItemPurchase>& info)
+{
+    const auto& [row, owned, purse] = info.param;
+    return testName(row.name) + (owned ? "_Built_" : "_NotBuilt_") + ::testing::PrintToString(purse);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryItem, BuyBaseItemRow,
+    ::testing::Combine(::testing::ValuesIn(kItemRows), ::testing::Bool(), ::testing::ValuesIn(kPurses)), rowName);
 
 TEST(BuyBaseItem, AllSixInAnyOrderBringNineHundredADayAndEnlargingTriplesIt)
 {
@@ -118,6 +99,7 @@ TEST(BuyBaseItem, AllSixInAnyOrderBringNineHundredADayAndEnlargingTriplesIt)
     for (std::size_t order = 0; order < orders.size(); ++order) {
         SCOPED_TRACE(::testing::Message() << "order " << order);
         GameState state = gameUnderway();
+        state.dailyIncome = 0; // an empty base earns nothing
         setCredits(state, 310000);
         for (const Step& step : orders[order]) {
             EXPECT_EQ(buyBaseItem(state, step.item), ActionResult {});
@@ -161,51 +143,62 @@ TEST(EnlargeBase, WithEverythingInPlaceTriplesTheIncomeAndTakesTheMoney)
     }
 }
 
-TEST(EnlargeBase, RefusalsNameEveryUnmetConditionInOrderAndChangeNothing)
+struct RefusalCase {
+    const char* name;
+    bool enlarged;
+    Int32 credits;
+    std::array<bool, 6> items; // in the order of the table above
+    Messages messages;
+};
+
+void PrintTo(const RefusalCase& c, std::ostream* os)
 {
-    struct Case {
-        const char* name;
-        bool enlarged;
-        Int32 credits;
-        std::array<bool, 6> items; // in the order of the table above
-        Messages messages;
-    };
-    constexpr std::array<bool, 6> all = {true, true, true, true, true, true};
-    constexpr std::array<bool, 6> none = {};
-    const std::vector<Case> cases = {
-        {"nothing built, one credit short", false, 199999, none, {kEnlargementShort, kIncomplete}},
-        {"nothing built, overdrawn", false, -1, none, {kEnlargementShort, kIncomplete}},
-        {"fitted out, one credit short", false, 199999, all, {kEnlargementShort}},
-        {"fitted out, overdrawn", false, -200000, all, {kEnlargementShort}},
-        {"no bar", false, 200000, {false, true, true, true, true, true}, {kIncomplete}},
-        {"no market", false, 500000, {true, false, true, true, true, true}, {kIncomplete}},
-        {"no guard", false, 200000, {true, true, false, true, true, true}, {kIncomplete}},
-        {"no office", false, 200000, {true, true, true, false, true, true}, {kIncomplete}},
-        {"no base weapons", false, 200000, {true, true, true, true, false, true}, {kIncomplete}},
-        {"no shields", false, 200000, {true, true, true, true, true, false}, {kIncomplete}},
-        {"enlarged, one credit short", true, 199999, all, {kAlreadyEnlarged, kEnlargementShort}},
-        {"enlarged, rich", true, 1000000, all, {kAlreadyEnlarged}},
-        // Items are never lost in play; set by hand, this shows the third
-        // check does not depend on the first two.
-        {"enlarged, short and incomplete", true, 0, none, {kAlreadyEnlarged, kEnlargementShort, kIncomplete}},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        GameState state = gameUnderway();
-        for (std::size_t i = 0; i < c.items.size(); ++i)
-            state.*kItemRows[i].flag = c.items[i];
-        state.dailyIncome = c.enlarged ? 2700 : 600;
-        state.baseEnlarged = c.enlarged;
-        setCredits(state, c.credits);
-        const GameState before = state;
-
-        const ActionResult result = enlargeBase(state);
-
-        EXPECT_EQ(result.messages, c.messages);
-        EXPECT_EQ(result.ending, GameEnding::None);
-        EXPECT_EQ(state, before);
-    }
+    *os << c.name;
 }
+
+constexpr std::array<bool, 6> kAllItems = {true, true, true, true, true, true};
+constexpr std::array<bool, 6> kNoItems = {};
+
+const RefusalCase kRefusalCases[] = {
+    {"nothing built, one credit short", false, 199999, kNoItems, {kEnlargementShort, kIncomplete}},
+    {"nothing built, overdrawn", false, -1, kNoItems, {kEnlargementShort, kIncomplete}},
+    {"fitted out, one credit short", false, 199999, kAllItems, {kEnlargementShort}},
+    {"fitted out, overdrawn", false, -200000, kAllItems, {kEnlargementShort}},
+    {"no bar", false, 200000, {false, true, true, true, true, true}, {kIncomplete}},
+    {"no market", false, 500000, {true, false, true, true, true, true}, {kIncomplete}},
+    {"no guard", false, 200000, {true, true, false, true, true, true}, {kIncomplete}},
+    {"no office", false, 200000, {true, true, true, false, true, true}, {kIncomplete}},
+    {"no base weapons", false, 200000, {true, true, true, true, false, true}, {kIncomplete}},
+    {"no shields", false, 200000, {true, true, true, true, true, false}, {kIncomplete}},
+    {"enlarged, one credit short", true, 199999, kAllItems, {kAlreadyEnlarged, kEnlargementShort}},
+    {"enlarged, rich", true, 1000000, kAllItems, {kAlreadyEnlarged}},
+    // Items are never lost in play; set by hand, this shows the third
+    // check does not depend on the first two.
+    {"enlarged, short and incomplete", true, 0, kNoItems, {kAlreadyEnlarged, kEnlargementShort, kIncomplete}},
+};
+
+class EnlargeBaseRefusal : public ::testing::TestWithParam<RefusalCase> { };
+
+TEST_P(EnlargeBaseRefusal, NamesEveryUnmetConditionInOrderAndChangesNothing)
+{
+    const RefusalCase& c = GetParam();
+    GameState state = gameUnderway();
+    for (std::size_t i = 0; i < c.items.size(); ++i)
+        state.*kItemRows[i].flag = c.items[i];
+    state.dailyIncome = c.enlarged ? 2700 : 600;
+    state.baseEnlarged = c.enlarged;
+    setCredits(state, c.credits);
+    const GameState before = state;
+
+    const ActionResult result = enlargeBase(state);
+
+    EXPECT_EQ(result.messages, c.messages);
+    EXPECT_EQ(result.ending, GameEnding::None);
+    EXPECT_EQ(state, before);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryCase, EnlargeBaseRefusal, ::testing::ValuesIn(kRefusalCases),
+    [](const ::testing::TestParamInfo<RefusalCase>& info) { return testName(info.param.name); });
 
 } // namespace
 } // namespace velmora

@@ -1,4 +1,5 @@
 #include "rules/game_state.h"
+#include "rules/loan.h"
 #include "rules/travel.h"
 #include "scripted_random.h"
 
@@ -32,6 +33,18 @@ TEST(NewGame, StartsAtEarthWithAnEqualLoanAndDrawsFiveTimesInOrder)
     EXPECT_EQ(state.canBuy[Commodity::Food], 31234 / 60);
     EXPECT_EQ(state.canBuy[Commodity::Weapons], 31234 / 2000);
 }
+
+#ifndef NDEBUG
+// Before newGame every price is 0, and counting what the credits buy would
+// divide by it: a debug build stops there, whether the count is asked for
+// directly or by an action that recounts. (A release build has no check.)
+TEST(RefreshCanBuy, BeforeNewGameStopsADebugBuild)
+{
+    GameState state;
+    EXPECT_DEATH(refreshCanBuy(state), "prices are set by newGame");
+    EXPECT_DEATH(repayLoan(state), "prices are set by newGame");
+}
+#endif
 
 } // namespace
 } // namespace velmora

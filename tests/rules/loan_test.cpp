@@ -1,6 +1,6 @@
 #include "rules/loan.h"
 #include "rules/travel.h"
-#include "scripted_random.h"
+#include "test_game.h"
 
 #include <gtest/gtest.h>
 
@@ -101,7 +101,8 @@ TEST(LoanGrowth, ALongGameWithoutRepaymentStaysDefinedToInfinity)
     while (std::isfinite(state.loan) && trips < 60000) {
         travelTo(state, state.atEarth ? Place::Tavren : Place::Earth, random);
         ++trips;
-        EXPECT_EQ(state.loanDue, loanDueOf(state.loan));
+        ASSERT_EQ(state.loanDue, testing::lowBitsOfWholePart(state.loan))
+            << "on trip " << trips << " with a loan of " << std::fixed << state.loan;
         if (state.loan >= 2147483648.0 && !passed31Bits) {
             passed31Bits = true;
             EXPECT_GE(trips, 732);

@@ -7,7 +7,7 @@
 #include "rules/loan.h"
 #include "rules/ships.h"
 #include "rules/travel.h"
-#include "scripted_random.h"
+#include "test_game.h"
 
 #include <gtest/gtest.h>
 
@@ -19,17 +19,6 @@ namespace velmora {
 namespace {
 
 constexpr int kTrips = 50000;
-
-// The low 32 bits of the loan's whole part, worked out apart from the rules:
-// fmod is exact for every double, so the remainder modulo 2^32 of the whole
-// part is that bit pattern, whatever the size of the loan.
-Int32 lowBitsOfWholePart(double loan)
-{
-    if (std::isinf(loan))
-        return 0;
-    const double low = std::fmod(std::trunc(loan), 4294967296.0);
-    return static_cast<Int32>(static_cast<std::uint32_t>(low));
-}
 
 // The first trip after which start x 1.015^n reaches `bound`, from logarithms;
 // the rounding of the daily growth moves the real crossing by at most one.
@@ -83,7 +72,7 @@ TEST(LongPlay, FiftyThousandTripsKeepTheLoanDueDefinedThroughEveryWidthAndTheGam
             const ActionResult result = travelTo(state, state.atEarth ? Place::Kordun : Place::Earth, random);
             ASSERT_EQ(result.ending, GameEnding::None) << "on trip " << trip;
 
-            ASSERT_EQ(state.loanDue, lowBitsOfWholePart(state.loan))
+            ASSERT_EQ(state.loanDue, testing::lowBitsOfWholePart(state.loan))
                 << "on trip " << trip << " with a loan of " << std::fixed << state.loan;
             if constexpr (std::numeric_limits<long double>::digits == 64) {
                 // The x87 multiplication is the growth the game means, bit for bit.

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <limits>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -36,21 +37,6 @@ ActionResult resultOf(const TradeOutcome& outcome)
     return std::get<ActionResult>(outcome);
 }
 
-const char* nameOf(Commodity c)
-{
-    switch (c) {
-    case Commodity::Food:
-        return "Food";
-    case Commodity::Syntheol:
-        return "Syntheol";
-    case Commodity::Dilithium:
-        return "Dilithium";
-    case Commodity::Weapons:
-        return "Weapons";
-    }
-    return "?";
-}
-
 // ---------------------------------------------------------------------------
 // Reading the quantity box
 
@@ -58,6 +44,51 @@ struct ParseCase {
     std::string_view text;
     std::optional<Int32> value; // nullopt: the text must be refused
 };
+
+void PrintTo(const ParseCase& c, std::ostream* os)
+{
+    *os << "quantity text '" << c.text << "'";
+}
+
+// Spells out the characters a test name cannot hold, so that "-12", "+12"
+// and " 12" each keep a name of their own.
+std::string nameOfText(std::string_view text)
+{
+    if (text.empty())
+        return "Empty";
+    std::string name;
+    for (char ch : text) {
+        switch (ch) {
+        case ' ':
+            name += "Space";
+            break;
+        case '\t':
+            name += "Tab";
+            break;
+        case '\n':
+            name += "Newline";
+            break;
+        case '+':
+            name += "Plus";
+            break;
+        case '-':
+            name += "Minus";
+            break;
+        case '$':
+            name += "Dollar";
+            break;
+        case '.':
+            name += "Point";
+            break;
+        case ',':
+            name += "Comma";
+            break;
+        default:
+            name += ch; // letters and digits, as every text in the table holds
+        }
+    }
+    return name;
+}
 
 constexpr std::nullopt_t kRefused = std::nullopt;
 
@@ -133,16 +164,19 @@ const ParseCase kParseCases[] = {
     {"0x123456789", kRefused},
 };
 
-TEST(ParseQuantity, ReadsTheAcceptedFormsAndRefusesEverythingElseQuotingTheTextUnchanged)
+class QuantityText : public ::testing::TestWithParam<ParseCase> { };
+
+TEST_P(QuantityText, IsReadInAnAcceptedFormOrRefusedQuotingTheTextUnchanged)
 {
-    for (const ParseCase& c : kParseCases) {
-        SCOPED_TRACE(::testing::Message() << "quantity text '" << c.text << "'");
-        std::variant<Int32, ConversionError> expected = ConversionError {notAnInteger(c.text)};
-        if (c.value)
-            expected = *c.value;
-        EXPECT_EQ(parseQuantity(c.text), expected);
-    }
+    const ParseCase& c = GetParam();
+    std::variant<Int32, ConversionError> expected = ConversionError {notAnInteger(c.text)};
+    if (c.value)
+        expected = *c.value;
+    EXPECT_EQ(parseQuantity(c.text), expected);
 }
+
+INSTANTIATE_TEST_SUITE_P(EveryForm, QuantityText, ::testing::ValuesIn(kParseCases),
+    [](const ::testing::TestParamInfo<ParseCase>& info) { return nameOfText(info.param.text); });
 
 TEST(ParseQuantity, ErrorTextKeepsEmptyAndSpacedInputAsTyped)
 {
@@ -279,8 +313,8 @@ TEST(BuyGoods, ChecksCreditsCapacityAndRoomIndependentlyAndInOrderForEveryGood)
 {
     for (const BuyCase& row : kBuyCases) {
         for (Commodity c : kCommodities) {
-            SCOPED_TRACE(::testing::Message()
-                << "buying '" << row.text << "' of " << nameOf(c) << " with " << row.credits << " credits");
+            SCOPED_TRACE(::testing::Message() << "buying '" << row.text << "' of " << ::testing::PrintToString(c)
+                                              << " with " << row.credits << " credits");
             GameState state = startedGame({.food = 50, .syntheol = 50, .dilithium = 50, .weapons = 50});
             setStock(state, row.cargo[0], row.cargo[1], row.cargo[2], row.cargo[3]);
             state.quantity = 999;
@@ -389,8 +423,8 @@ TEST(SellGoods, RefusesOnlyMoreThanTheStockAndOtherwisePaysAtThePriceForEveryGoo
 {
     for (const SellCase& row : kSellCases) {
         for (Commodity c : kCommodities) {
-            SCOPED_TRACE(::testing::Message()
-                << "selling '" << row.text << "' of " << nameOf(c) << " from a stock of " << row.stock);
+            SCOPED_TRACE(::testing::Message() << "selling '" << row.text << "' of " << ::testing::PrintToString(c)
+                                              << " from a stock of " << row.stock);
             GameState state = startedGame({.food = 50, .syntheol = 50, .dilithium = 50, .weapons = 50});
             setStock(state, 7, 7, 7, 7);
             state.stock[c] = row.stock;
@@ -431,7 +465,7 @@ TEST_F(Market, UnreadableQuantityChangesNothingNotEvenTheQuantity)
     for (const auto& [name, trade] : trades) {
         for (std::string_view text : {"abc", "", "12 ", "2147483648"}) {
             for (Commodity c : kCommodities) {
-                SCOPED_TRACE(::testing::Message() << name << " '" << text << "' of " << nameOf(c));
+                SCOPED_TRACE(::testing::Message() << name << " '" << text << "' of " << ::testing::PrintToString(c));
                 EXPECT_EQ(trade(state, c, text), TradeOutcome {ConversionError {notAnInteger(text)}});
                 EXPECT_EQ(state, before);
             }

@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <limits>
 #include <string>
 #include <vector>
 
@@ -30,7 +29,6 @@ TEST(RepayLoan, StraightAfterTheStartRepaysEverythingAndLeavesNothing)
 
 TEST(RepayLoan, TakesTheWholeCreditsDueOrNothingAtAll)
 {
-    constexpr Int32 kMin = std::numeric_limits<Int32>::min();
     struct Case {
         const char* name;
         Int32 credits;

@@ -4,8 +4,9 @@
 
 #include <gtest/gtest.h>
 
-#include <limits>
+#include <ostream>
 #include <string>
+#include <tuple>
 #include <variant>
 #include <vector>
 
@@ -19,44 +20,12 @@ const std::string kBriselShort = "Nemáte dostatek kreditů ! (Potřebujete 30 0
 const std::string kNomaroShort = "Nemáte dostatek kreditů ! (Potřebujete 60 000)";
 const std::string kTalvessaShort = "Nemáte dostatek kreditů ! (Potřebujete 150 000)";
 
-const char* nameOf(Ship ship)
-{
-    switch (ship) {
-    case Ship::Corvane:
-        return "Corvane";
-    case Ship::Brisel:
-        return "Brisel";
-    case Ship::Nomaro:
-        return "Nomaro";
-    case Ship::Talvessa:
-        return "Talvessa";
-    }
-    return "?";
-}
-
 void fly(GameState& state, Ship ship, Int32 capacity)
 {
     state.ownsBrisel = ship == Ship::Brisel;
     state.ownsNomaro = ship == Ship::Nomaro;
     state.ownsTalvessa = ship == Ship::Talvessa;
     state.capacity = capacity;
-}
-
-// A game some days in, away from Earth, with cargo and a grown loan, so that
-// a purchase touching any of them shows.
-GameState gameUnderway()
-{
-    GameState state = startedGame();
-    state.atEarth = false;
-    state.atKordun = true;
-    state.day = 12;
-    state.loan = 34567.25;
-    state.loanDue = 34567;
-    state.dailyIncome = 300;
-    setStock(state, 5, 6, 7, 8);
-    state.quantity = 3;
-    state.cost[Commodity::Syntheol] = 750;
-    return state;
 }
 
 // ---------------------------------------------------------------------------
@@ -73,48 +42,81 @@ struct ShipCase {
     PerCommodity<Int32> canBuyAfter = {}; // at 50 / 250 / 750 / 1 500
 };
 
-TEST(BuyShip, ChecksOwnershipThenCreditsAndStopsAtTheFirstRefusal)
+std::string describe(const ShipCase& c)
 {
-    constexpr Int32 kMin = std::numeric_limits<Int32>::min();
-    const ShipCase cases[] = {
-        {Ship::Corvane, 100, 30000, Ship::Brisel, {}, 0, 200},
-        {Ship::Corvane, 100, 29999, Ship::Brisel, {kBriselShort}},
-        {Ship::Corvane, 100, 60000, Ship::Nomaro, {}, 0, 400},
-        {Ship::Corvane, 100, 59999, Ship::Nomaro, {kNomaroShort}},
-        {Ship::Corvane, 100, 150000, Ship::Talvessa, {}, 0, 800},
-        {Ship::Corvane, 100, 149999, Ship::Talvessa, {kTalvessaShort}},
-        {Ship::Corvane, 100, -1, Ship::Brisel, {kBriselShort}},
-        {Ship::Brisel, 200, kMin, Ship::Talvessa, {kTalvessaShort}},
-        {Ship::Brisel, 200, 59999, Ship::Nomaro, {kNomaroShort}},
-        // The ship already flown: only that message, whatever the balance.
-        {Ship::Brisel, 200, 29999, Ship::Brisel, {kAlreadyFlown}},
-        {Ship::Nomaro, 400, 1000000, Ship::Nomaro, {kAlreadyFlown}},
-        {Ship::Talvessa, 800, -5, Ship::Talvessa, {kAlreadyFlown}},
-        // A smaller ship can be bought; the big one brings nothing back.
-        {Ship::Talvessa, 800, 40000, Ship::Brisel, {}, 10000, 200, fourValues(200, 40, 13, 6)},
-        {Ship::Nomaro, 400, 200000, Ship::Talvessa, {}, 50000, 800, fourValues(1000, 200, 66, 33)},
-    };
-    for (const ShipCase& c : cases) {
-        SCOPED_TRACE(::testing::Message()
-            << "flying " << nameOf(c.flying) << " with " << c.credits << " credits, buying " << nameOf(c.wanted));
+    return "flying " + ::testing::PrintToString(c.flying) + " with " + std::to_string(c.credits) + " credits buying "
+        + ::testing::PrintToString(c.wanted);
+}
+
+void PrintTo(const ShipCase& c, std::ostream* os)
+{
+    *os << describe(c);
+}
+
+const ShipCase kShipCases[] = {
+    {Ship::Corvane, 100, 30000, Ship::Brisel, {}, 0, 200},
+    {Ship::Corvane, 100, 29999, Ship::Brisel, {kBriselShort}},
+    {Ship::Corvane, 100, 60000, Ship::Nomaro, {}, 0, 400},
+    {Ship::Corvane, 100, 59999, Ship::Nomaro, {kNomaroShort}},
+    {Ship::Corvane, 100, 150000, Ship::Talvessa, {}, 0, 800},
+    {Ship::Corvane, 100, 149999, Ship::Talvessa, {kTalvessaShort}},
+    {Ship::Corvane, 100, -1, Ship::Brisel, {kBriselShort}},
+    {Ship::Brisel, 200, kMin, Ship::Talvessa, {kTalvessaShort}},
+    {Ship::Brisel, 200, 59999, Ship::Nomaro, {kNomaroShort}},
+    // The ship already flown: only that message, whatever the balance.
+    {Ship::Brisel, 200, 29999, Ship::Brisel, {kAlreadyFlown}},
+    {Ship::Nomaro, 400, 1000000, Ship::Nomaro, {kAlreadyFlown}},
+    {Ship::Talvessa, 800, -5, Ship::Talvessa, {kAlreadyFlown}},
+    // A smaller ship can be bought; the big one brings nothing back.
+    {Ship::Talvessa, 800, 40000, Ship::Brisel, {}, 10000, 200, fourValues(200, 40, 13, 6)},
+    {Ship::Nomaro, 400, 200000, Ship::Talvessa, {}, 50000, 800, fourValues(1000, 200, 66, 33)},
+};
+
+class BuyShipRow : public ::testing::TestWithParam<ShipCase> { };
+
+TEST_P(BuyShipRow, ChecksOwnershipThenCreditsAndStopsAtTheFirstRefusal)
+{
+    const ShipCase& c = GetParam();
+    GameState state = gameUnderway();
+    fly(state, c.flying, c.flyingCapacity);
+    setCredits(state, c.credits);
+    GameState expected = state;
+    const bool bought = c.messages.empty();
+    if (bought) {
+        fly(expected, c.wanted, c.capacityAfter);
+        expected.credits = c.creditsAfter;
+        expected.canBuy = c.canBuyAfter;
+    }
+
+    const ActionResult result = buyShip(state, c.wanted);
+
+    EXPECT_EQ(result.messages, c.messages);
+    EXPECT_EQ(result.ending, GameEnding::None);
+    EXPECT_EQ(state, expected);
+    EXPECT_EQ(currentShip(state), bought ? c.wanted : c.flying);
+    EXPECT_EQ(shipCapacity(currentShip(state)), state.capacity);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryCase, BuyShipRow, ::testing::ValuesIn(kShipCases),
+    [](const ::testing::TestParamInfo<ShipCase>& info) { return testName(describe(info.param)); });
+
+// The shipyard has no Corvane to offer, so only a faulty caller asks for one.
+// A debug build stops it at once; a release build refuses and changes nothing
+// rather than answer with the empty result of a purchase.
+TEST(BuyShip, CorvaneIsNeverForSale)
+{
+    for (Ship flying : {Ship::Corvane, Ship::Nomaro}) {
+        SCOPED_TRACE(::testing::Message() << "flying " << ::testing::PrintToString(flying));
         GameState state = gameUnderway();
-        fly(state, c.flying, c.flyingCapacity);
-        setCredits(state, c.credits);
-        GameState expected = state;
-        const bool bought = c.messages.empty();
-        if (bought) {
-            fly(expected, c.wanted, c.capacityAfter);
-            expected.credits = c.creditsAfter;
-            expected.canBuy = c.canBuyAfter;
-        }
-
-        const ActionResult result = buyShip(state, c.wanted);
-
-        EXPECT_EQ(result.messages, c.messages);
-        EXPECT_EQ(result.ending, GameEnding::None);
-        EXPECT_EQ(state, expected);
-        EXPECT_EQ(currentShip(state), bought ? c.wanted : c.flying);
-        EXPECT_EQ(shipCapacity(currentShip(state)), state.capacity);
+        fly(state, flying, shipCapacity(flying));
+        setCredits(state, 1000000);
+#ifndef NDEBUG
+        EXPECT_DEATH(buyShip(state, Ship::Corvane), "Corvane is never for sale");
+#else
+        const GameState before = state;
+        EXPECT_EQ(buyShip(state, Ship::Corvane).messages, Messages {"Tato loď není na prodej."});
+        EXPECT_EQ(state, before);
+#endif
     }
 }
 
@@ -172,7 +174,7 @@ TEST(BuyShip, EquipmentStaysFittedOnEveryLaterShip)
     setCredits(state, 300000);
 
     for (Ship ship : {Ship::Talvessa, Ship::Brisel, Ship::Nomaro}) {
-        SCOPED_TRACE(nameOf(ship));
+        SCOPED_TRACE(::testing::PrintToString(ship));
         EXPECT_EQ(buyShip(state, ship), ActionResult {});
         EXPECT_TRUE(state.hasPhasers);
         EXPECT_TRUE(state.hasHideout);
@@ -199,6 +201,11 @@ struct ItemRow {
     std::string tooExpensive;
 };
 
+void PrintTo(const ItemRow& row, std::ostream* os)
+{
+    *os << row.name;
+}
+
 const ItemRow kItemRows[] = {
     {"phasers", ShipItem::Phasers, 10000, &GameState::hasPhasers, "Vaše loď je již vybavena phaserovými zbraněmi",
         "Nemáte dostatek kreditů ! (Potřebujete 10 000)"},
@@ -210,38 +217,29 @@ const ItemRow kItemRows[] = {
         "Vaše loď již má instalovanou speciální pašeráckou skrýš.", "Nemáte dostatek kreditů ! (Potřebujete 25 000)"},
 };
 
-TEST(BuyShipItem, ChecksFittedAndCreditsIndependentlyAndBuysOnlyWhenBothPass)
+using ItemPurchase = std::tuple<ItemRow, bool, Purse>; // the item, fitted already, the balance
+
+class BuyShipItemRow : public ::testing::TestWithParam<ItemPurchase> { };
+
+TEST_P(BuyShipItemRow, ChecksFittedAndCreditsIndependentlyAndBuysOnlyWhenBothPass)
 {
-    for (const ItemRow& row : kItemRows) {
-        for (bool fitted : {false, true}) {
-            for (Purse purse : {Purse::ExactPrice, Purse::OneShort, Purse::TenThousandOver, Purse::Overdrawn}) {
-                SCOPED_TRACE(::testing::Message()
-                    << row.name << (fitted ? " already fitted, " : " not fitted, ") << purseName(purse));
-                GameState state = gameUnderway();
-                fly(state, Ship::Nomaro, 400);
-                state.*row.flag = fitted;
-                setCredits(state, creditsFor(purse, row.price));
-                GameState expected = state;
-                Messages messages;
-                if (fitted)
-                    messages.push_back(row.alreadyFitted);
-                if (purse == Purse::OneShort || purse == Purse::Overdrawn)
-                    messages.push_back(row.tooExpensive);
-                if (messages.empty()) {
-                    expected.*row.flag = true;
-                    expected.credits = purse == Purse::ExactPrice ? 0 : 10000;
-                    expected.canBuy = purse == Purse::ExactPrice ? fourValues(0, 0, 0, 0) : fourValues(200, 40, 13, 6);
-                }
-
-                const ActionResult result = buyShipItem(state, row.item);
-
-                EXPECT_EQ(result.messages, messages);
-                EXPECT_EQ(result.ending, GameEnding::None);
-                EXPECT_EQ(state, expected);
-            }
-        }
-    }
+    const auto& [row, fitted, purse] = GetParam();
+    const ShipItem item = row.item;
+    GameState state = gameUnderway();
+    fly(state, Ship::Nomaro, 400);
+    expectEquipmentPurchase(
+        state, {row.price, row.flag, row.alreadyFitted, row.tooExpensive}, fitted, purse,
+        [item](GameState& s) { return buyShipItem(s, item); }, [](GameState&) {});
 }
+
+std::string rowName(const ::testing::TestParamInfo<ItemPurchase>& info)
+{
+    const auto& [row, fitted, purse] = info.param;
+    return testName(row.name) + (fitted ? "_Fitted_" : "_NotFitted_") + ::testing::PrintToString(purse);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryItem, BuyShipItemRow,
+    ::testing::Combine(::testing::ValuesIn(kItemRows), ::testing::Bool(), ::testing::ValuesIn(kPurses)), rowName);
 
 } // namespace
 } // namespace velmora

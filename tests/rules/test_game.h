@@ -1,6 +1,7 @@
 // What the rules tests share: a game begun with known draws that a test then
-// shapes by setting fields, and printers so that a failed comparison shows
-// field names instead of raw bytes.
+// shapes by setting fields, the check every equipment purchase must pass, a
+// reading of the loan made apart from the rules, and printers and row names
+// so that a failure shows field names instead of raw bytes.
 #pragma once
 
 #include "rules/game_state.h"
@@ -8,32 +9,45 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
 #include <limits>
-#include <string>
-#include <vector>
-
 #include <ostream>
+#include <string>
+#include <string_view>
+#include <vector>
 
 namespace velmora {
 
+// An enumerator by its name, `names` listed in the order of the values from
+// `first` on; a value outside them as a number, so that it still shows.
+template <typename Enum, std::size_t N>
+void printEnum(std::ostream* os, Enum value, const char* type, const char* const (&names)[N], int first = 0)
+{
+    const int index = static_cast<int>(value) - first;
+    if (index >= 0 && index < static_cast<int>(N))
+        *os << names[index];
+    else
+        *os << type << "(" << static_cast<int>(value) << ")";
+}
+
 // Found by GoogleTest through argument-dependent lookup.
+inline void PrintTo(Commodity c, std::ostream* os)
+{
+    printEnum(os, c, "Commodity", {"Food", "Syntheol", "Dilithium", "Weapons"}, 1);
+}
+
+inline void PrintTo(Ship ship, std::ostream* os)
+{
+    printEnum(os, ship, "Ship", {"Corvane", "Brisel", "Nomaro", "Talvessa"});
+}
+
 inline void PrintTo(GameEnding ending, std::ostream* os)
 {
-    switch (ending) {
-    case GameEnding::None:
-        *os << "None";
-        return;
-    case GameEnding::Bankrupt:
-        *os << "Bankrupt";
-        return;
-    case GameEnding::Won:
-        *os << "Won";
-        return;
-    case GameEnding::Convicted:
-        *os << "Convicted";
-        return;
-    }
-    *os << "GameEnding(" << static_cast<int>(ending) << ")";
+    printEnum(os, ending, "GameEnding", {"None", "Bankrupt", "Won", "Convicted"});
 }
 
 inline void PrintTo(const ActionResult& result, std::ostream* os)
@@ -109,6 +123,24 @@ inline void setStock(GameState& state, Int32 food, Int32 syntheol, Int32 dilithi
     state.stock[Commodity::Weapons] = weapons;
 }
 
+// A game some days in, away from Earth and from the base, with cargo, an
+// income and a grown loan, so that a purchase touching any of them shows.
+// It flies Corvane; a test that needs another ship sets it.
+inline GameState gameUnderway()
+{
+    GameState state = startedGame();
+    state.atEarth = false;
+    state.atKordun = true;
+    state.day = 12;
+    state.loan = 34567.25;
+    state.loanDue = 34567;
+    state.dailyIncome = 300;
+    setStock(state, 5, 6, 7, 8);
+    state.quantity = 3;
+    state.cost[Commodity::Syntheol] = 750;
+    return state;
+}
+
 inline PerCommodity<Int32> fourValues(Int32 food, Int32 syntheol, Int32 dilithium, Int32 weapons)
 {
     PerCommodity<Int32> values;
@@ -137,19 +169,80 @@ inline Int32 creditsFor(Purse purse, Int32 price)
     return 0;
 }
 
-inline const char* purseName(Purse purse)
+inline void PrintTo(Purse purse, std::ostream* os)
 {
-    switch (purse) {
-    case Purse::ExactPrice:
-        return "exact price";
-    case Purse::OneShort:
-        return "one credit short";
-    case Purse::TenThousandOver:
-        return "10 000 over";
-    case Purse::Overdrawn:
-        return "overdrawn";
+    printEnum(os, purse, "Purse", {"ExactPrice", "OneShort", "TenThousandOver", "Overdrawn"});
+}
+
+inline constexpr Purse kPurses[] = {Purse::ExactPrice, Purse::OneShort, Purse::TenThousandOver, Purse::Overdrawn};
+
+// A piece of equipment for the ship or the base, as the player should meet it.
+struct EquipmentRow {
+    Int32 price;
+    bool GameState::*flag;
+    std::string alreadyOwned;
+    std::string tooExpensive;
+};
+
+// What buying equipment must do, the ship's and the base's alike: name the
+// item already owned and the credits short independently, and only when
+// neither holds take the price, set the flag and recount canBuy, plus what
+// `alsoOnPurchase` adds. `state` flies its ship at prices 50 / 250 / 750 / 1 500.
+inline void expectEquipmentPurchase(GameState state, const EquipmentRow& row, bool owned, Purse purse,
+    const std::function<ActionResult(GameState&)>& buy, const std::function<void(GameState&)>& alsoOnPurchase)
+{
+    state.*row.flag = owned;
+    setCredits(state, creditsFor(purse, row.price));
+    GameState expected = state;
+    Messages messages;
+    if (owned)
+        messages.push_back(row.alreadyOwned);
+    if (purse == Purse::OneShort || purse == Purse::Overdrawn)
+        messages.push_back(row.tooExpensive);
+    if (messages.empty()) {
+        expected.*row.flag = true;
+        expected.credits = purse == Purse::ExactPrice ? 0 : 10000;
+        expected.canBuy = purse == Purse::ExactPrice ? fourValues(0, 0, 0, 0) : fourValues(200, 40, 13, 6);
+        alsoOnPurchase(expected);
     }
-    return "?";
+
+    const ActionResult result = buy(state);
+
+    EXPECT_EQ(result.messages, messages);
+    EXPECT_EQ(result.ending, GameEnding::None);
+    EXPECT_EQ(state, expected);
+}
+
+// The low 32 bits of the loan's whole part, worked out apart from the rules:
+// fmod is exact for every double, so the remainder modulo 2^32 of the whole
+// part is that bit pattern, whatever the size of the loan.
+inline Int32 lowBitsOfWholePart(double loan)
+{
+    if (std::isinf(loan))
+        return 0;
+    const double low = std::fmod(std::trunc(loan), 4294967296.0);
+    return static_cast<Int32>(static_cast<std::uint32_t>(low));
+}
+
+// A name for a row of a parameterised test, made of its description:
+// "large pirates, phasers only" becomes LargePiratesPhasersOnly and "to -5"
+// becomes ToMinus5, as GoogleTest takes only letters, digits and '_'.
+inline std::string testName(std::string_view description)
+{
+    std::string name;
+    bool wordStart = true;
+    for (std::size_t i = 0; i < description.size(); ++i) {
+        const auto ch = static_cast<unsigned char>(description[i]);
+        if (std::isalnum(ch)) {
+            name += static_cast<char>(wordStart ? std::toupper(ch) : ch);
+            wordStart = false;
+        } else {
+            if (ch == '-' && i + 1 < description.size() && std::isdigit(static_cast<unsigned char>(description[i + 1])))
+                name += "Minus";
+            wordStart = true;
+        }
+    }
+    return name;
 }
 
 } // namespace testing

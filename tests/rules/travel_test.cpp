@@ -6,6 +6,7 @@
 #include <array>
 #include <functional>
 #include <limits>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -383,6 +384,11 @@ struct EventCase {
     GameEnding ending = GameEnding::None;
 };
 
+void PrintTo(const EventCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 void nothing(GameState&)
 {
 }
@@ -459,32 +465,35 @@ const std::vector<EventCase>& eventCases()
     return cases;
 }
 
-TEST(Travel, EachEventOutcomeFollowsTheEquipmentAndTheCargo)
+class TravelEvent : public ::testing::TestWithParam<EventCase> { };
+
+TEST_P(TravelEvent, OutcomeFollowsTheEquipmentAndTheCargo)
 {
-    for (const EventCase& c : eventCases()) {
-        SCOPED_TRACE(c.name);
-        GameState state = startedGame();
-        setStock(state, 10, 21, 30, 4);
-        c.setup(state);
-        GameState expected = state;
-        c.outcome(expected);
-        applyFirstDay(expected, Place::Tavren);
-        expected.credits = c.credits;
-        expected.canBuy = fourValues(c.canBuy[0], c.canBuy[1], c.canBuy[2], c.canBuy[3]);
-        ScriptedRandom random;
-        expectTrip(random, c.event);
+    const EventCase& c = GetParam();
+    GameState state = startedGame();
+    setStock(state, 10, 21, 30, 4);
+    c.setup(state);
+    GameState expected = state;
+    c.outcome(expected);
+    applyFirstDay(expected, Place::Tavren);
+    expected.credits = c.credits;
+    expected.canBuy = fourValues(c.canBuy[0], c.canBuy[1], c.canBuy[2], c.canBuy[3]);
+    ScriptedRandom random;
+    expectTrip(random, c.event);
 
-        const ActionResult result = travelTo(state, Place::Tavren, random);
+    const ActionResult result = travelTo(state, Place::Tavren, random);
 
-        EXPECT_EQ(result.messages, c.messages);
-        EXPECT_EQ(result.ending, c.ending);
-        if (c.ending != GameEnding::None) {
-            EXPECT_EQ(result.endIndex, 0u);
-        }
-        EXPECT_EQ(state, expected);
-        EXPECT_TRUE(random.exhausted());
+    EXPECT_EQ(result.messages, c.messages);
+    EXPECT_EQ(result.ending, c.ending);
+    if (c.ending != GameEnding::None) {
+        EXPECT_EQ(result.endIndex, 0u);
     }
+    EXPECT_EQ(state, expected);
+    EXPECT_TRUE(random.exhausted());
 }
+
+INSTANTIATE_TEST_SUITE_P(EveryEvent, TravelEvent, ::testing::ValuesIn(eventCases()),
+    [](const ::testing::TestParamInfo<EventCase>& info) { return testName(info.param.name); });
 
 TEST(Travel, SmallPiratesHalveEachStockTowardZero)
 {

@@ -581,22 +581,13 @@ def build():
     ]
 
 
-def write_qrc(folder, names):
-    lines = ['<!DOCTYPE RCC>', '<RCC version="1.0">', '    <qresource prefix="/art">']
-    lines += [f'        <file alias="{nm}">{nm}</file>' for nm in names]
-    lines += ['    </qresource>', '</RCC>', '']
-    with open(os.path.join(folder, "art.qrc"), "w", encoding="utf-8") as fh:
-        fh.write("\n".join(lines))
-
-
 def main():
     out = sys.argv[1] if len(sys.argv) > 1 else ASSETS
     os.makedirs(out, exist_ok=True)
     docs = build()
     for doc in docs:
         doc.write(out)
-    write_qrc(out, [d.name for d in docs])
-    print(f"wrote {len(docs)} pictures and art.qrc to {out}")
+    print(f"wrote {len(docs)} pictures to {out}")
 
 
 if __name__ == "__main__":

@@ -1,16 +1,11 @@
-#include "frontend/artwork.h"
+#include "frontend/art.h"
 
 #include "frontend/svg_art.h"
 
-#include <QAccessible>
-#include <QAccessibleWidget>
-#include <QHash>
 #include <QIconEngine>
 #include <QImage>
-#include <QKeyEvent>
 #include <QPainter>
-#include <QPalette>
-#include <cmath>
+#include <QPixmapCache>
 
 namespace velmora {
 
@@ -95,90 +90,27 @@ private:
     QSize size_;
 };
 
-QAccessibleInterface* gameAccessible(const QString& className, QObject* object)
-{
-    if (!object || !object->isWidgetType())
-        return nullptr;
-    auto* widget = static_cast<QWidget*>(object);
-    if (className == QLatin1String("velmora::Picture"))
-        return new QAccessibleWidget(widget, QAccessible::Graphic);
-    // Plain top-level widgets would otherwise be announced as mere panes.
-    if (className == QLatin1String("velmora::TForm1") || className == QLatin1String("velmora::TForm2"))
-        return new QAccessibleWidget(widget, QAccessible::Window);
-    return nullptr;
-}
-
 } // namespace
 
 QPixmap renderArt(const QString& name, QSize size, qreal dpr)
 {
-    static QHash<QString, QPixmap> cache;
+    // Qt's own pixmap cache, which goes with the application and stays within
+    // its limit (set in setUpApplication); a picture pushed out is simply
+    // rendered again the next time it is shown.
     const QSize pixels(qRound(size.width() * dpr), qRound(size.height() * dpr));
     const QString key = cacheKey(name, pixels, dpr);
-    auto found = cache.constFind(key);
-    if (found != cache.constEnd())
-        return *found;
-    QPixmap pixmap = QPixmap::fromImage(renderImage(name, pixels));
+    QPixmap pixmap;
+    if (QPixmapCache::find(key, &pixmap))
+        return pixmap;
+    pixmap = QPixmap::fromImage(renderImage(name, pixels));
     pixmap.setDevicePixelRatio(dpr);
-    cache.insert(key, pixmap);
+    QPixmapCache::insert(key, pixmap);
     return pixmap;
 }
 
 QIcon artIcon(const QString& name, QSize size)
 {
     return QIcon(new ArtIconEngine(name, size));
-}
-
-Picture::Picture(const QString& art, QSize artSize, QWidget* parent)
-    : QWidget(parent)
-    , art_(art)
-    , artSize_(artSize)
-{
-    setAttribute(Qt::WA_TranslucentBackground);
-    setFocusPolicy(Qt::NoFocus);
-}
-
-void Picture::paintEvent(QPaintEvent*)
-{
-    QPainter painter(this);
-    painter.drawPixmap(0, 0, renderArt(art_, artSize_, devicePixelRatioF()));
-}
-
-PictureButton::PictureButton(const QString& art, QSize artSize, QWidget* parent)
-    : QAbstractButton(parent)
-    , art_(art)
-    , artSize_(artSize)
-{
-    // Opaque to Qt, so nothing beneath it is painted while it is shown: behind
-    // the title screen lies the whole game screen, art and all, which would
-    // otherwise be drawn (and its pictures rendered) before the first frame.
-    // WA_OpaquePaintEvent alone does not let Qt skip the widgets beneath.
-    QPalette black = palette();
-    black.setColor(backgroundRole(), Qt::black);
-    setPalette(black);
-    setAutoFillBackground(true);
-}
-
-void PictureButton::paintEvent(QPaintEvent*)
-{
-    // The black around the art is the background Qt has already filled.
-    QPainter painter(this);
-    painter.drawPixmap(0, 0, renderArt(art_, artSize_, devicePixelRatioF()));
-}
-
-void PictureButton::keyPressEvent(QKeyEvent* event)
-{
-    // Enter works like Space, so the keyboard alone can get past the title.
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        click();
-        return;
-    }
-    QAbstractButton::keyPressEvent(event);
-}
-
-void installAccessibility()
-{
-    QAccessible::installFactory(gameAccessible);
 }
 
 } // namespace velmora

@@ -1,0 +1,33 @@
+#include "frontend/accessibility.h"
+
+#include "frontend/about_window.h"
+#include "frontend/main_window.h"
+#include "frontend/picture_widgets.h"
+
+#include <QAccessible>
+#include <QAccessibleWidget>
+
+namespace velmora {
+
+namespace {
+
+// Asked once per class of the widget's ancestry, most derived first; the
+// first answer is taken.
+QAccessibleInterface* gameAccessible(const QString&, QObject* object)
+{
+    if (auto* picture = qobject_cast<Picture*>(object))
+        return new QAccessibleWidget(picture, QAccessible::Graphic);
+    // Plain top-level widgets would otherwise be announced as mere panes.
+    if (qobject_cast<TForm1*>(object) || qobject_cast<TForm2*>(object))
+        return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Window);
+    return nullptr;
+}
+
+} // namespace
+
+void installAccessibility()
+{
+    QAccessible::installFactory(gameAccessible);
+}
+
+} // namespace velmora

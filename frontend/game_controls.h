@@ -1,0 +1,45 @@
+// How the game window's controls are made: its fonts and colours, and the
+// buttons, labels, figures and pictures as the window places them.
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QPoint>
+#include <QRect>
+#include <QSize>
+#include <QString>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QWidget;
+
+namespace velmora {
+
+class Picture;
+
+inline const QColor kWhite(255, 255, 255);
+inline const QColor kRed(255, 0, 0);
+inline const QColor kOlive(128, 128, 0);
+inline const QColor kBlack(0, 0, 0);
+
+// A plain sans-serif of the given pixel size; where the classic faces are
+// missing, any that is there.
+QFont gameFont(int pixelSize, bool bold = false, const QString& face = QStringLiteral("MS Sans Serif"));
+
+QPushButton* makeButton(QWidget* parent, const char* name, QRect geometry, const QString& text);
+
+// A label as wide as its text.
+QLabel* makeLabel(QWidget* parent, const char* name, QPoint position, const QString& text,
+    const QColor& colour = kWhite, const QFont& font = gameFont(11));
+
+// A read-only figure; `framed` gives the sunken border, `editable` lets the
+// player type into it (the credits box, which nothing ever reads).
+QLineEdit* makeDisplay(QWidget* parent, const char* name, QRect geometry, bool framed, const QString& heading,
+    const QString& text = {}, bool editable = false);
+
+// The art drawn at its own size from the control's top-left corner.
+Picture* makePicture(QWidget* parent, const char* name, const char* art, QSize artSize, QRect geometry,
+    const QString& description, bool shown);
+
+} // namespace velmora

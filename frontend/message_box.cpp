@@ -1,0 +1,235 @@
+#include "frontend/message_box.h"
+
+#include "frontend/application.h"
+
+#include <QApplication>
+#include <QFontMetrics>
+#include <QGridLayout>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QWindow>
+#include <algorithm>
+
+namespace velmora {
+
+namespace {
+
+// Beyond this many characters a box would not fit on any screen; the text
+// then scrolls.
+constexpr qsizetype kLongestShownWhole = 2000;
+
+QRect screenArea(const QWidget* box)
+{
+    if (const QWidget* parent = box->parentWidget(); parent && parent->screen())
+        return parent->screen()->availableGeometry();
+    if (box->screen())
+        return box->screen()->availableGeometry();
+    return QGuiApplication::primaryScreen()->availableGeometry();
+}
+
+// The longest run of text without a blank, in pixels: such a run cannot be
+// wrapped at a word boundary.
+int longestWordWidth(const QString& text, const QFontMetrics& metrics)
+{
+    int widest = 0;
+    qsizetype start = 0;
+    const qsizetype length = text.size();
+    for (qsizetype i = 0; i <= length; ++i) {
+        if (i == length || text.at(i).isSpace()) {
+            if (i > start) {
+                // Past a screen's width the exact figure no longer matters.
+                const qsizetype run = std::min<qsizetype>(i - start, 400);
+                widest = std::max(widest, metrics.horizontalAdvance(text.mid(start, run)));
+            }
+            start = i + 1;
+        }
+    }
+    return widest;
+}
+
+// The width a window manager's title bar needs to show the caption whole:
+// the caption in a bold face, with room for the window icon and three
+// buttons of about a line's height each, and their padding. Some window
+// managers (openbox among them) draw minimise and maximise whatever a
+// window asks for, so close alone is not enough to count on.
+int captionWidth(const QString& caption)
+{
+    QFont font = QApplication::font("QMdiSubWindowTitleBar");
+    font.setBold(true);
+    const QFontMetrics metrics(font);
+    return metrics.horizontalAdvance(caption) + 8 * metrics.height();
+}
+
+// The window manager's frame around a box, as last seen: a new box is placed
+// with it from the start, so that it does not jump once its own frame is known.
+QMargins knownFrame;
+
+// The frame as the window system reports it now. (QWidget::frameGeometry()
+// may lag behind a frame that the window manager has only just put up.)
+QMargins currentFrame(const QWidget* box)
+{
+    const QWindow* window = box->windowHandle();
+    return window ? window->frameMargins() : QMargins();
+}
+
+// Anything else is a frame still being built.
+bool plausible(const QMargins& frame)
+{
+    const auto fits = [](int side) { return side >= 0 && side < 100; };
+    return fits(frame.left()) && fits(frame.top()) && fits(frame.right()) && fits(frame.bottom());
+}
+
+} // namespace
+
+GameMessageBox::GameMessageBox(Kind kind, const QString& text, QWidget* parent)
+    : QMessageBox(kind == Kind::Error ? QMessageBox::Critical : QMessageBox::NoIcon, GameTitle, QString(),
+        QMessageBox::NoButton, parent,
+        Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+            | Qt::WindowCloseButtonHint)
+    , text_(text)
+    , kind_(kind)
+{
+    setObjectName(kind == Kind::Error ? QStringLiteral("errorBox") : QStringLiteral("messageBox"));
+    // A screen reader announces a box by its name; the error icon alone would
+    // tell a blind player nothing.
+    if (kind == Kind::Error)
+        setAccessibleName(QStringLiteral("Chyba"));
+    setWindowModality(Qt::ApplicationModal);
+    // Everything shown is plain text: the player's own quantity text comes
+    // back in the error box and must never be read as markup.
+    setTextFormat(Qt::PlainText);
+    setText(text);
+
+    QPushButton* ok = addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
+    ok->setObjectName(QStringLiteral("ok"));
+    setDefaultButton(ok);
+    // Esc and the title bar's close button answer the box like "OK".
+    setEscapeButton(ok);
+}
+
+void GameMessageBox::showEvent(QShowEvent* event)
+{
+    QMessageBox::showEvent(event);
+    fitText();
+    centre(knownFrame);
+}
+
+void GameMessageBox::centre(const QMargins& frame)
+{
+    // Centred on the screen, title bar and all, not over the game window.
+    const QRect area = screenArea(this);
+    const QSize outer = size().grownBy(frame);
+    const QPoint corner(
+        area.left() + (area.width() - outer.width()) / 2, area.top() + (area.height() - outer.height()) / 2);
+    // setGeometry() places the box itself, whatever Qt believes of its frame.
+    setGeometry(QRect(corner + QPoint(frame.left(), frame.top()), size()));
+    placedWith_ = frame;
+}
+
+bool GameMessageBox::event(QEvent* event)
+{
+    // QMessageBox sizes itself anew on every layout request; the game's own
+    // sizing must have the last word.
+    const bool handled = QMessageBox::event(event);
+    if (event->type() == QEvent::LayoutRequest && isVisible())
+        fitText();
+    // Once the window manager has framed the box (it is active by then, or
+    // has been moved), a frame other than the one it was placed with puts
+    // it right.
+    if ((event->type() == QEvent::WindowActivate || event->type() == QEvent::Move) && isVisible()) {
+        if (const QMargins frame = currentFrame(this); frame != placedWith_ && plausible(frame)) {
+            knownFrame = frame;
+            centre(frame);
+        }
+    }
+    return handled;
+}
+
+void GameMessageBox::fitText()
+{
+    auto* label = findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+    auto* grid = qobject_cast<QGridLayout*>(layout());
+    if (!label || !grid)
+        return; // not the message box this was written against: keep its own size
+    const QRect area = screenArea(this);
+    const int widest = area.width() / 2;
+
+    int width = widest;
+    bool scrolls = scroller_ || text_.size() > kLongestShownWhole;
+    if (!scrolls) {
+        // What the box needs besides its text: margins, icon, and a button
+        // row that may be wider than a short text.
+        label->setWordWrap(false);
+        grid->invalidate();
+        grid->activate();
+        const int oneLine = grid->totalMinimumSize().width();
+        const int around = oneLine - label->minimumSizeHint().width();
+        if (longestWordWidth(text_, label->fontMetrics()) > widest - around)
+            scrolls = true;
+        else if (oneLine > widest)
+            label->setWordWrap(true); // too long for one line: wrap within the width allowed
+        else
+            width = oneLine;
+    }
+    if (scrolls && !scroller_) {
+        // A huge or unbreakable text stays whole but scrolls within a bounded
+        // view in the label's place.
+        int row = 0, column = 0, rows = 1, columns = 1;
+        grid->getItemPosition(grid->indexOf(label), &row, &column, &rows, &columns);
+        label->clear();
+        label->hide();
+        scroller_ = new QPlainTextEdit(this);
+        scroller_->setObjectName(QStringLiteral("scroller"));
+        scroller_->setReadOnly(true);
+        scroller_->setPlainText(text_);
+        scroller_->setFrameShape(QFrame::NoFrame);
+        scroller_->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        scroller_->setFocusPolicy(Qt::NoFocus);
+        scroller_->setFixedHeight(std::min(area.height() / 2, 20 * label->fontMetrics().lineSpacing()));
+        QPalette palette = scroller_->palette();
+        palette.setColor(QPalette::Base, this->palette().color(QPalette::Window));
+        scroller_->setPalette(palette);
+        grid->addWidget(scroller_, row, column, rows, columns);
+        scroller_->show();
+    }
+    width = std::max(width, std::min(captionWidth(windowTitle()), widest));
+
+    grid->invalidate();
+    grid->activate();
+    const int height = grid->hasHeightForWidth() ? grid->totalHeightForWidth(width) : grid->totalMinimumSize().height();
+    setFixedSize(width, height);
+    // The layout work above has asked for another round; it is done.
+    QCoreApplication::removePostedEvents(this, QEvent::LayoutRequest);
+}
+
+namespace {
+
+void showBox(GameMessageBox::Kind kind, const QString& text, QWidget* parent)
+{
+    GameMessageBox box(kind, text, parent);
+    box.exec();
+    // Without a window manager nobody hands the keyboard back to the game
+    // window when the box goes; a keyboard player would be left stranded.
+    if (parent && parent->isVisible())
+        parent->window()->activateWindow();
+}
+
+} // namespace
+
+void showMessageBox(const QString& text, QWidget* parent)
+{
+    showBox(GameMessageBox::Kind::Message, text, parent);
+}
+
+void showErrorBox(const QString& text, QWidget* parent)
+{
+    QString shown = text;
+    if (!shown.isEmpty() && shown.back().unicode() > u'.')
+        shown += QLatin1Char('.');
+    showBox(GameMessageBox::Kind::Error, shown, parent);
+}
+
+} // namespace velmora
