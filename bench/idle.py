@@ -25,10 +25,11 @@ import subprocess
 import sys
 import time
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import xvfb  # noqa: E402
-
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+sys.path[:0] = [os.path.join(ROOT, "bench"), os.path.join(ROOT, "tests", "support")]
+import xvfb  # noqa: E402
+from game_process import stop, wait_for  # noqa: E402
+
 TITLE = "Velmora - Zorbex Radare"
 TICKS = os.sysconf("SC_CLK_TCK")
 
@@ -82,16 +83,6 @@ def visible_windows(env):
     return set(xdotool(env, "search", "--onlyvisible", "--name", ".").split())
 
 
-def wait_for(what, probe, seconds=30.0):
-    deadline = time.monotonic() + seconds
-    while time.monotonic() < deadline:
-        result = probe()
-        if result:
-            return result
-        time.sleep(0.1)
-    raise SystemExit(f"timed out waiting for {what}")
-
-
 def measure(pid, seconds):
     ticks, ns, woke = cpu_ticks(pid), per_thread(pid, run_ns), per_thread(pid, switch_count)
     threads = len(ns)
@@ -126,7 +117,7 @@ def main():
         game = subprocess.Popen([binary], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         try:
             window = wait_for("the game's window",
-                              lambda: xdotool(env, "search", "--onlyvisible", "--name", f"^{TITLE}$").split())[0]
+                              lambda: xdotool(env, "search", "--onlyvisible", "--name", f"^{TITLE}$").split(), 30)[0]
             geometry = dict(line.split("=", 1) for line in xdotool(env, "getwindowgeometry", "--shell",
                                                                    window).split())
             x, y = int(geometry["X"]), int(geometry["Y"])
@@ -142,13 +133,13 @@ def main():
             before = visible_windows(env)
             xdotool(env, "mousemove", str(x + 8 + 60), str(y + 64 + 12), "click", "1")
             xdotool(env, "mousemove", "5", "5")
-            wait_for("the message box", lambda: visible_windows(env) - before)
+            wait_for("the message box", lambda: visible_windows(env) - before, 30)
             time.sleep(args.settle)
             results["message box open"] = measure(game.pid, args.seconds)
 
             boxes = visible_windows(env) - before
             xdotool(env, "key", "Escape")
-            wait_for("the message box to close", lambda: not (visible_windows(env) & boxes))
+            wait_for("the message box to close", lambda: not (visible_windows(env) & boxes), 30)
             xdotool(env, "mousemove", str(x + 384 + 24), str(y + 344 + 10), "click", "1")
             xdotool(env, "mousemove", "5", "5")
             time.sleep(args.settle)
@@ -156,12 +147,7 @@ def main():
             if game.poll() is not None:
                 raise SystemExit("the game ended during the measurement")
         finally:
-            game.terminate()
-            try:
-                game.wait(timeout=10)
-            except subprocess.TimeoutExpired:
-                game.kill()
-                game.wait()
+            stop(game, 10)
 
     print(f"\nIdle cost of the game under Xvfb, {args.seconds:g} s per state\n")
     print("| state | CPU, utime+stime (ms) | CPU, all threads' schedstat (ms) | context switches | threads |")

@@ -66,6 +66,9 @@ python3 "$root/bench/startup.py" --runs "$runs" --build "$build" --json "$result
 section "Where the memory goes"
 python3 "$root/bench/memory.py" --runs 5 --build "$build" | tee -a "$summary"
 
+section "Memory over a long play (5 000 boxes, 5 000 trips)"
+xvfb-run -a -s "-screen 0 1280x1024x24" "$build/bench/long_play" 5 2>/dev/null | tee -a "$summary"
+
 section "Idle"
 python3 "$root/bench/idle.py" --build "$build" --json "$results/idle.json" | tee -a "$summary"
 

@@ -24,6 +24,9 @@ import sys
 import tempfile
 import time
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "support"))
+import game_process  # noqa: E402
+
 TITLE = "Velmora - Zorbex Radare"
 ABOUT_TITLE = "O Programu"
 SCREEN = (1280, 1024)
@@ -95,15 +98,8 @@ class Report:
 
 
 def wait_for(what, probe, seconds=5.0):
-    deadline = time.monotonic() + seconds
-    while True:
-        result = probe()
-        if result or time.monotonic() > deadline:
-            break
-        time.sleep(0.05)
-    if not result:
-        raise Stuck(f"timed out waiting for {what}")
-    return result
+    # A wait that runs out fails its step; the steps after it still run.
+    return game_process.wait_for(what, probe, seconds, interval=0.05, fail=Stuck)
 
 
 # --- X, through the usual command-line tools ---------------------------------
@@ -456,13 +452,7 @@ class Desktop:
 
     def close(self):
         for process in reversed(self.processes):
-            if process.poll() is None:
-                process.terminate()
-                try:
-                    process.wait(timeout=5)
-                except subprocess.TimeoutExpired:
-                    process.kill()
-                    process.wait()
+            game_process.stop(process)
         for log in self.logs.values():
             log.close()
         shutil.rmtree(self.tmp, ignore_errors=True)

@@ -22,6 +22,9 @@ import sys
 import tempfile
 import time
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "support"))
+import game_process  # noqa: E402
+
 TITLE = "Velmora - Zorbex Radare"
 APP_ID = "org.example.velmora"
 SIZE = (645, 585)
@@ -34,15 +37,7 @@ class Failure(Exception):
 
 
 def wait_for(what, probe, seconds=20.0, alive=None):
-    deadline = time.monotonic() + seconds
-    while time.monotonic() < deadline:
-        result = probe()
-        if result:
-            return result
-        if alive is not None and alive.poll() is not None:
-            raise Failure(f"exited with status {alive.returncode} while waiting for {what}")
-        time.sleep(0.1)
-    raise Failure(f"timed out waiting for {what}")
+    return game_process.wait_for(what, probe, seconds, alive, fail=Failure)
 
 
 def read(path):
@@ -92,19 +87,12 @@ class Weston:
         return read(self.log)[-3000:] + read(os.path.join(self.dir, "weston.err"))[-2000:]
 
     def stop(self):
-        if self.process.poll() is None:
-            self.process.terminate()
-            try:
-                self.process.wait(timeout=5)
-            except subprocess.TimeoutExpired:
-                self.process.kill()
-                self.process.wait()
-                # Killed, weston could not take its X display's socket and lock away.
-                if self.display:
-                    number = self.display[1:]
-                    for path in (f"/tmp/.X11-unix/X{number}", f"/tmp/.X{number}-lock"):
-                        if os.path.exists(path):
-                            os.unlink(path)
+        # Killed, weston could not take its X display's socket and lock away.
+        if game_process.stop(self.process) == -signal.SIGKILL and self.display:
+            number = self.display[1:]
+            for path in (f"/tmp/.X11-unix/X{number}", f"/tmp/.X{number}-lock"):
+                if os.path.exists(path):
+                    os.unlink(path)
         self.err.close()
         shutil.rmtree(self.dir, ignore_errors=True)
 
@@ -215,19 +203,12 @@ def through_xwayland(binary, weston):
         print("XWayland: a click on the title starts the game")
 
         click(env, PLACE[0] + 624, PLACE[1] + 16)
-        try:
-            status = game.wait(timeout=20)
-        except subprocess.TimeoutExpired:
-            raise Failure("XWayland: the game did not exit after its close button")
-        if status != 0:
-            raise Failure(f"XWayland: the game exited with status {status}")
+        game_process.expect_exit_after_close(game, "XWayland: the game", fail=Failure)
         print("XWayland: the close button ends the game with status 0")
     except Failure as e:
         raise Failure(f"{e}\ngame's stderr:\n{read(stderr_path)[-2000:]}")
     finally:
-        if game.poll() is None:
-            game.kill()
-            game.wait()
+        game_process.stop(game)
 
 
 # --- natively on Wayland ----------------------------------------------------
@@ -279,9 +260,7 @@ def natively(binary, weston, what, **extra):
         lines = [l for l in read(trace_path).splitlines() if not l.startswith("[")]
         raise Failure(f"{e}\ngame's own messages:\n" + "\n".join(lines[-30:]))
     finally:
-        if game.poll() is None:
-            game.kill()
-            game.wait()
+        game_process.stop(game)
 
 
 def main():

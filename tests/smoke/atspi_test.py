@@ -10,6 +10,9 @@ import time
 
 import pyatspi
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "support"))
+from game_process import expect_exit_after_close, running  # noqa: E402
+
 TITLE = "Velmora - Zorbex Radare"
 
 
@@ -52,8 +55,7 @@ def main():
     binary = sys.argv[1]
     env = dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
     env.pop("QT_QPA_PLATFORM", None)
-    game = subprocess.Popen([binary], env=env)
-    try:
+    with running(subprocess.Popen([binary], env=env)) as game:
         app = find_app("velmora")
         deadline = time.monotonic() + 20
         while True:
@@ -90,15 +92,7 @@ def main():
         print(f"credits display speaks {credits}")
 
         controls(app)[("push button", "Zavřít hru")].queryAction().doAction(0)
-        status = game.wait(timeout=20)
-    except subprocess.TimeoutExpired:
-        sys.exit("the game did not exit after its close button")
-    finally:
-        if game.poll() is None:
-            game.kill()
-            game.wait()
-    if status != 0:
-        sys.exit(f"the game exited with status {status}")
+        expect_exit_after_close(game)
     print("exited with status 0")
 
 

@@ -469,9 +469,19 @@ def play(desktop, binary):
         raise Failure("\n".join(game.faults))
 
 
+# ctest reads this exit status as "skipped".
+SKIPPED = 77
+
+
 def main():
     binary = os.path.abspath(sys.argv[1])
     started = time.monotonic()
+    # Orca runs once per user. Another one may be the screen reader of the
+    # person running the tests: never replace it, and say why nothing ran.
+    other = subprocess.run(["pgrep", "-u", str(os.getuid()), "-x", "orca"], capture_output=True, text=True)
+    if other.stdout.strip():
+        print(f"skipped: Orca already runs for this user (pid {' '.join(other.stdout.split())})")
+        sys.exit(SKIPPED)
 
     # Out of time or told to stop: still end every program started here.
     def give_up(signum, frame):

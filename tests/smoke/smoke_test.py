@@ -6,23 +6,15 @@ import os
 import struct
 import subprocess
 import sys
-import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "support"))
+from game_process import expect_exit_after_close, running, wait_for  # noqa: E402
 
 TITLE = "Velmora - Zorbex Radare"
 
 
 def run(*args):
     return subprocess.run(args, capture_output=True, text=True, check=False).stdout
-
-
-def wait_for(what, probe, seconds=20.0):
-    deadline = time.monotonic() + seconds
-    while time.monotonic() < deadline:
-        result = probe()
-        if result:
-            return result
-        time.sleep(0.1)
-    sys.exit(f"timed out waiting for {what}")
 
 
 def grab(x, y, width, height):
@@ -61,8 +53,7 @@ def main():
     binary = sys.argv[1]
     env = dict(os.environ)
     env.pop("QT_QPA_PLATFORM", None)
-    game = subprocess.Popen([binary], env=env)
-    try:
+    with running(subprocess.Popen([binary], env=env)) as game:
         window = wait_for("the main window",
                           lambda: run("xdotool", "search", "--onlyvisible", "--name", f"^{TITLE}$").split())
         window = window[0]
@@ -85,15 +76,7 @@ def main():
         print("game screen shown after the click")
 
         run("xdotool", "mousemove", str(x + 624), str(y + 16), "click", "1")
-        status = game.wait(timeout=20)
-    except subprocess.TimeoutExpired:
-        sys.exit("the game did not exit after its close button")
-    finally:
-        if game.poll() is None:
-            game.kill()
-            game.wait()
-    if status != 0:
-        sys.exit(f"the game exited with status {status}")
+        expect_exit_after_close(game)
     print("exited with status 0")
 
 
