@@ -406,6 +406,57 @@ private slots:
         QVERIFY(!boxes.stuck);
     }
 
+    void aBoxIsAsWideAsItsTextUpToHalfTheScreen_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("oneLine");
+        for (const char* text : {"Právě jste na Zemi !", "Právě jste na Kordun !", "Právě jste na své základně !",
+                 "Nemáte dostatek kreditů na splacení úvěru."})
+            QTest::newRow(text) << QString::fromUtf8(text) << true;
+        QTest::newRow("the smuggling fine")
+            << QStringLiteral("Federační hlídková loď u vás provedla senzorový průzkum a našla ilegální zboží ! Dostal "
+                              "jste pokutu 50 000 kreditů (zboží samozřejmě bylo zabaveno) a pokud vás tento zločin "
+                              "spácháte znovu budete souzen dle zákonů Federace.")
+            << false;
+    }
+
+    void aBoxIsAsWideAsItsTextUpToHalfTheScreen()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, oneLine);
+        Game game;
+        BoxAnswerer boxes;
+        QSize box;
+        QRect screen;
+        int labelHeight = 0;
+        int lineHeight = 0;
+        bool wraps = false;
+        boxes.inspect = [&](GameMessageBox* shown) {
+            box = shown->size();
+            screen = shown->screen()->availableGeometry();
+            if (const auto* label = shown->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))) {
+                labelHeight = label->height();
+                lineHeight = label->fontMetrics().lineSpacing();
+                wraps = label->wordWrap();
+            }
+        };
+        showMessageBox(text, game.window.get());
+        QVERIFY(lineHeight > 0);
+        QVERIFY(box.width() <= screen.width() / 2);
+        if (oneLine) {
+            QVERIFY(!wraps);
+            QVERIFY2(labelHeight < 2 * lineHeight, qPrintable(QString::number(labelHeight)));
+            // Never narrower than its caption, which a title bar shows in bold.
+            QFont bold = QApplication::font("QMdiSubWindowTitleBar");
+            bold.setBold(true);
+            QVERIFY(box.width() > QFontMetrics(bold).horizontalAdvance(GameTitle));
+        } else {
+            // Too long for one line: it takes the whole width it may.
+            QVERIFY(wraps);
+            QCOMPARE(box.width(), screen.width() / 2);
+        }
+    }
+
     void messageBoxLooksAsItShould()
     {
         Game game;
