@@ -98,6 +98,9 @@ GameMessageBox::GameMessageBox(Kind kind, const QString& text, QWidget* parent)
     if (kind == Kind::Error)
         setAccessibleName(QStringLiteral("Chyba"));
     setWindowModality(Qt::ApplicationModal);
+    // Placed on the screen's centre when shown (see centre()), not first over
+    // the game window as a dialog would be: one place asked for, not two.
+    setAttribute(Qt::WA_Moved);
     // Everything shown is plain text: the player's own quantity text comes
     // back in the error box and must never be read as markup.
     setTextFormat(Qt::PlainText);
@@ -117,34 +120,64 @@ void GameMessageBox::showEvent(QShowEvent* event)
     centre(knownFrame);
 }
 
-void GameMessageBox::centre(const QMargins& frame)
+QPoint GameMessageBox::centredAt(const QMargins& frame) const
 {
     // Centred on the screen, title bar and all, not over the game window.
     const QRect area = screenArea(this);
     const QSize outer = size().grownBy(frame);
-    const QPoint corner(
-        area.left() + (area.width() - outer.width()) / 2, area.top() + (area.height() - outer.height()) / 2);
+    return {area.left() + (area.width() - outer.width()) / 2 + frame.left(),
+        area.top() + (area.height() - outer.height()) / 2 + frame.top()};
+}
+
+void GameMessageBox::centre(const QMargins& frame)
+{
     // setGeometry() places the box itself, whatever Qt believes of its frame.
-    setGeometry(QRect(corner + QPoint(frame.left(), frame.top()), size()));
-    placedWith_ = frame;
+    setGeometry(QRect(centredAt(frame), size()));
+}
+
+void GameMessageBox::keepCentred()
+{
+    // Enough to follow a frame that is still being built; a window manager
+    // that keeps the box elsewhere is not fought for ever.
+    constexpr int kMostPlacings = 5;
+    // Until the box is active the window manager is still framing it, and
+    // the frame it reports may be half built.
+    if (settled_ || !isVisible() || !isActiveWindow())
+        return;
+    const QMargins frame = currentFrame(this);
+    // No frame at all where boxes have had one: not framed yet.
+    if (!plausible(frame) || (frame.isNull() && !knownFrame.isNull()))
+        return;
+    knownFrame = frame;
+    if (geometry().topLeft() != centredAt(frame)) {
+        if (placings_++ < kMostPlacings)
+            centre(frame);
+        return;
+    }
+    // Framed, in place and active: from now on the box is the player's to
+    // move about.
+    if (!frame.isNull())
+        settled_ = true;
 }
 
 bool GameMessageBox::event(QEvent* event)
 {
-    // QMessageBox sizes itself anew on every layout request; the game's own
-    // sizing must have the last word.
-    const bool handled = QMessageBox::event(event);
-    if (event->type() == QEvent::LayoutRequest && isVisible())
+    if (event->type() == QEvent::LayoutRequest && isVisible()) {
+        // QMessageBox would size itself anew (500 px at most) and the game
+        // would size it back: two resizes, each a request to the window
+        // system that may carry a place the box no longer has. The game's
+        // own sizing is the only one once the box is up.
+        const bool handled = QDialog::event(event);
         fitText();
-    // Once the window manager has framed the box (it is active by then, or
-    // has been moved), a frame other than the one it was placed with puts
-    // it right.
-    if ((event->type() == QEvent::WindowActivate || event->type() == QEvent::Move) && isVisible()) {
-        if (const QMargins frame = currentFrame(this); frame != placedWith_ && plausible(frame)) {
-            knownFrame = frame;
-            centre(frame);
-        }
+        return handled;
     }
+    const bool handled = QMessageBox::event(event);
+    // While the window manager frames the box (until it is active) the frame,
+    // the place or the size may turn out other than the box was centred with.
+    // Looked at once the event has been dealt with, never from inside it.
+    const auto type = event->type();
+    if ((type == QEvent::WindowActivate || type == QEvent::Move || type == QEvent::Resize) && !settled_)
+        QMetaObject::invokeMethod(this, &GameMessageBox::keepCentred, Qt::QueuedConnection);
     return handled;
 }
 

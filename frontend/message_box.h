@@ -3,6 +3,7 @@
 
 #include <QMargins>
 #include <QMessageBox>
+#include <QPoint>
 #include <QString>
 
 class QPlainTextEdit;
@@ -31,12 +32,15 @@ protected:
 
 private:
     void fitText();
+    QPoint centredAt(const QMargins& frame) const;
     void centre(const QMargins& frame);
+    void keepCentred();
 
     QString text_;
     Kind kind_;
     QPlainTextEdit* scroller_ = nullptr;
-    QMargins placedWith_; // the window manager's frame the box was centred with
+    int placings_ = 0;
+    bool settled_ = false;
 };
 
 // Each shows one modal box and returns when the player has closed it. The
