@@ -27,11 +27,7 @@ struct Resident {
 
 Resident measure()
 {
-    std::ifstream status("/proc/self/status");
-    long reported = -1;
-    for (std::string line; std::getline(status, line);)
-        if (line.rfind("VmRSS:", 0) == 0)
-            reported = std::stol(line.substr(6));
+    const long reported = residentKiB(false);
     return {reported, residentKiB()};
 }
 

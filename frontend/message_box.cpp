@@ -200,12 +200,12 @@ void GameMessageBox::fitText()
         grid->activate();
         const int oneLine = grid->totalMinimumSize().width();
         const int around = oneLine - label->minimumSizeHint().width();
-        if (longestWordWidth(text_, label->fontMetrics()) > widest - around)
-            scrolls = true;
-        else if (oneLine > widest)
-            label->setWordWrap(true); // too long for one line: wrap within the width allowed
-        else
+        if (oneLine <= widest)
             width = oneLine;
+        else if (longestWordWidth(text_, label->fontMetrics()) > widest - around)
+            scrolls = true;
+        else
+            label->setWordWrap(true); // too long for one line: wrap within the width allowed
     }
     if (scrolls && !scroller_) {
         // A huge or unbreakable text stays whole but scrolls within a bounded

@@ -213,16 +213,11 @@ int boxShots(const QDir& out, const QString& suffix)
     };
     int failed = 0;
     for (const BoxShot& shot : shots) {
-        // Now and then a box comes up away from the centre: the same box again
-        // usually comes up right.
-        bool taken = false;
-        for (int attempt = 0; attempt < 5 && !taken; ++attempt) {
-            taken = shootBox(window, shot, out, suffix);
-            // The next box comes up over a game window that has its focus back.
-            waitUntil([&] { return window.isActiveWindow(); }, kPatience);
-        }
-        if (!taken)
+        // A box away from the centre is not saved and fails the run.
+        if (!shootBox(window, shot, out, suffix))
             ++failed;
+        // The next box comes up over a game window that has its focus back.
+        waitUntil([&] { return window.isActiveWindow(); }, kPatience);
     }
     return failed ? 1 : 0;
 }

@@ -26,6 +26,7 @@ import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "support"))
 import game_process  # noqa: E402
+from accessibility_tree import walk  # noqa: E402
 
 TITLE = "Velmora - Zorbex Radare"
 ABOUT_TITLE = "O Programu"
@@ -345,13 +346,6 @@ class Accessibility:
                 return app
         return None
 
-    def walk(self, node, depth=0):
-        if node is None or depth > 8:
-            return
-        yield node
-        for i in range(node.childCount):
-            yield from self.walk(node.getChildAtIndex(i), depth + 1)
-
     def showing(self, node):
         return node.getState().contains(self.atspi.STATE_SHOWING)
 
@@ -362,14 +356,14 @@ class Accessibility:
             window = self.app.getChildAtIndex(i)
             if window is None or window.getRoleName() not in ("dialog", "alert") or not self.showing(window):
                 continue
-            for node in self.walk(window):
+            for node in walk(window, deepest=8):
                 if node.getRoleName() == "label" and node.name and self.showing(node):
                     extents = node.queryComponent().getExtents(self.atspi.DESKTOP_COORDS)
                     found.append((node.name, extents.height))
         return found
 
     def display_text(self, name):
-        for node in self.walk(self.app):
+        for node in walk(self.app, deepest=8):
             if node.getRoleName() == "text" and node.name == name:
                 text = node.queryText()
                 return text.getText(0, text.characterCount)

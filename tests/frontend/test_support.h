@@ -149,12 +149,15 @@ inline BoxText boxText(const GameMessageBox* box)
     return {};
 }
 
-// Resident size in KiB, after handing the allocator's free pages back so that
-// only memory still in use is counted.
-inline long residentKiB()
+// Resident size in KiB; by default after handing the allocator's free pages
+// back, so that only memory still in use is counted.
+inline long residentKiB(bool freePagesBackFirst = true)
 {
 #if defined(__GLIBC__)
-    malloc_trim(0);
+    if (freePagesBackFirst)
+        malloc_trim(0);
+#else
+    (void)freePagesBackFirst;
 #endif
     std::ifstream status("/proc/self/status");
     for (std::string line; std::getline(status, line);)

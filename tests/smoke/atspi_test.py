@@ -11,6 +11,7 @@ import time
 import pyatspi
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "support"))
+from accessibility_tree import walk  # noqa: E402
 from game_process import expect_exit_after_close, running  # noqa: E402
 
 TITLE = "Velmora - Zorbex Radare"
@@ -26,14 +27,6 @@ def find_app(name, seconds=20.0):
                 return app
         time.sleep(0.2)
     sys.exit(f"no application called {name!r} on the accessibility bus")
-
-
-def walk(node, depth=0):
-    if node is None or depth > 12:
-        return
-    yield node
-    for i in range(node.childCount):
-        yield from walk(node.getChildAtIndex(i), depth + 1)
 
 
 def controls(app):

@@ -22,6 +22,9 @@ import sys
 import tempfile
 import time
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "support"))
+from accessibility_tree import walk  # noqa: E402
+
 TITLE = "Velmora - Zorbex Radare"
 START = TITLE + ": klikněte pro začátek hry"
 HERE = "Právě jste na Zemi !"
@@ -334,13 +337,6 @@ class Tree:
             self._app.clear_cache()
         return self._app
 
-    def walk(self, node, depth=0):
-        if node is None or depth > 12:
-            return
-        yield node
-        for i in range(node.childCount):
-            yield from self.walk(node.getChildAtIndex(i), depth + 1)
-
     def box_text(self):
         """The text of the message box on the screen, or None."""
         app = self.app()
@@ -351,7 +347,7 @@ class Tree:
                     continue
                 if not window.getState().contains(self.pyatspi.STATE_SHOWING):
                     continue
-                labels = [node.name for node in self.walk(window)
+                labels = [node.name for node in walk(window)
                           if node.getRole() == self.pyatspi.ROLE_LABEL and node.name]
             except self.gone:
                 continue  # a box closing as it is read
@@ -360,7 +356,7 @@ class Tree:
         return None
 
     def display(self, name):
-        for node in self.walk(self.app()):
+        for node in walk(self.app()):
             if node.getRole() == self.pyatspi.ROLE_TEXT and node.name == name:
                 text = node.queryText()
                 return text.getText(0, text.characterCount)
