@@ -6,7 +6,7 @@
 //
 //     long_play [thousands]        default 5
 #include "frontend/application.h"
-#include "tests/frontend/test_support.h"
+#include "tools/scripted_game.h"
 
 #include <QApplication>
 

@@ -3,7 +3,7 @@
 
 namespace velmora {
 
-// Pictures are graphics, and the game's windows are windows.
+// Pictures are graphics, the game's windows are windows and its boxes alerts.
 void installAccessibility();
 
 } // namespace velmora

@@ -47,14 +47,14 @@ QLabel* makeLabel(
     return label;
 }
 
-QLineEdit* makeDisplay(QWidget* parent, const char* name, QRect geometry, bool framed, const QString& heading,
-    const QString& text, bool editable)
+QLineEdit* makeDisplay(
+    QWidget* parent, const char* name, QRect geometry, const QString& heading, Border border, Typing typing)
 {
-    auto* display = new QLineEdit(text, parent);
+    auto* display = new QLineEdit(parent);
     display->setObjectName(QLatin1String(name));
     display->setGeometry(geometry);
-    display->setFrame(framed);
-    display->setReadOnly(!editable);
+    display->setFrame(border == Border::Sunken);
+    display->setReadOnly(typing == Typing::ReadOnly);
     display->setAccessibleName(heading);
     QPalette palette = display->palette();
     palette.setColor(QPalette::Base, kBlack);
@@ -66,13 +66,13 @@ QLineEdit* makeDisplay(QWidget* parent, const char* name, QRect geometry, bool f
 }
 
 Picture* makePicture(QWidget* parent, const char* name, const char* art, QSize artSize, QRect geometry,
-    const QString& description, bool shown)
+    const QString& description, Visibility visibility)
 {
     auto* picture = new Picture(QLatin1String(art), artSize, parent);
     picture->setObjectName(QLatin1String(name));
     picture->setGeometry(geometry);
     picture->setAccessibleName(description);
-    picture->setVisible(shown);
+    picture->setVisible(visibility == Visibility::Shown);
     return picture;
 }
 

@@ -22,6 +22,7 @@ inline const QColor kWhite(255, 255, 255);
 inline const QColor kRed(255, 0, 0);
 inline const QColor kOlive(128, 128, 0);
 inline const QColor kBlack(0, 0, 0);
+inline const QColor kYellow(255, 255, 0);
 
 // A plain sans-serif of the given pixel size; where the classic faces are
 // missing, any that is there.
@@ -33,13 +34,17 @@ QPushButton* makeButton(QWidget* parent, const char* name, QRect geometry, const
 QLabel* makeLabel(QWidget* parent, const char* name, QPoint position, const QString& text,
     const QColor& colour = kWhite, const QFont& font = gameFont(11));
 
-// A read-only figure; `framed` gives the sunken border, `editable` lets the
-// player type into it (the credits box, which nothing ever reads).
-QLineEdit* makeDisplay(QWidget* parent, const char* name, QRect geometry, bool framed, const QString& heading,
-    const QString& text = {}, bool editable = false);
+// A figure; `heading` is what a screen reader calls it. The credits box,
+// which nothing ever reads, is the one that takes typing.
+enum class Border { None, Sunken };
+enum class Typing { ReadOnly, Editable };
+QLineEdit* makeDisplay(QWidget* parent, const char* name, QRect geometry, const QString& heading,
+    Border border = Border::None, Typing typing = Typing::ReadOnly);
+
+enum class Visibility { Shown, Hidden };
 
 // The art drawn at its own size from the control's top-left corner.
 Picture* makePicture(QWidget* parent, const char* name, const char* art, QSize artSize, QRect geometry,
-    const QString& description, bool shown);
+    const QString& description, Visibility visibility);
 
 } // namespace velmora

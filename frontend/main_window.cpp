@@ -98,7 +98,7 @@ void TForm1::buildGameScreen()
 void TForm1::buildHeader()
 {
     QWidget* p = gameScreen_;
-    makePicture(p, "Image1", "header", QSize(400, 60), QRect(144, 0, 433, 49), GameTitle, true);
+    makePicture(p, "Image1", "header", QSize(400, 60), QRect(144, 0, 433, 49), GameTitle, Visibility::Shown);
     auto* minimise = makeButton(p, "Button19", QRect(600, 8, 17, 17), QStringLiteral("_"));
     minimise->setAccessibleName(QStringLiteral("Minimalizovat"));
     connect(minimise, &QPushButton::clicked, this, &TForm1::Button19Click);
@@ -108,8 +108,8 @@ void TForm1::buildHeader()
     auto* about = makeButton(p, "Button20", QRect(584, 8, 17, 17), QStringLiteral("?"));
     about->setAccessibleName(QStringLiteral("O programu"));
     connect(about, &QPushButton::clicked, this, &TForm1::Button20Click);
-    vykricnik_ = makePicture(
-        p, "vykricnik", "vykricnik", QSize(10, 30), QRect(16, 16, 25, 41), QStringLiteral("Záznam o pašování"), false);
+    vykricnik_ = makePicture(p, "vykricnik", "vykricnik", QSize(10, 30), QRect(16, 16, 25, 41),
+        QStringLiteral("Záznam o pašování"), Visibility::Hidden);
     makeLabel(p, "Label14", QPoint(600, 568), QLatin1String(kVersionLabel), kWhite,
         gameFont(13, false, QStringLiteral("Arial")));
 }
@@ -139,18 +139,19 @@ void TForm1::buildLeftColumn()
     }
 
     makeLabel(p, "Label1", QPoint(8, 272), QStringLiteral("Kredity"));
-    credits_ = makeDisplay(p, "credits", QRect(8, 288, 121, 21), true, QStringLiteral("Kredity"), {}, true);
+    credits_ = makeDisplay(
+        p, "credits", QRect(8, 288, 121, 21), QStringLiteral("Kredity"), Border::Sunken, Typing::Editable);
     makeLabel(p, "Label2", QPoint(8, 328), QStringLiteral("Úvěr"));
-    uvert_ = makeDisplay(p, "uvert", QRect(8, 344, 121, 21), true, QStringLiteral("Úvěr"));
+    uvert_ = makeDisplay(p, "uvert", QRect(8, 344, 121, 21), QStringLiteral("Úvěr"), Border::Sunken);
     button1_ = makeButton(p, "Button1", QRect(8, 368, 81, 17), QStringLiteral("Splatit"));
     button1_->setAccessibleDescription(QStringLiteral("Splatit celý úvěr"));
     button1_->hide();
     connect(button1_, &QPushButton::clicked, this, &TForm1::Button1Click);
     makeLabel(p, "Label13", QPoint(8, 400), QStringLiteral("Denní příjem"));
-    prijemt_ = makeDisplay(p, "prijemt", QRect(8, 416, 121, 21), true, QStringLiteral("Denní příjem"));
+    prijemt_ = makeDisplay(p, "prijemt", QRect(8, 416, 121, 21), QStringLiteral("Denní příjem"), Border::Sunken);
     makeLabel(p, "Label5", QPoint(8, 464), QStringLiteral("Počet dní :"));
-    showdny_
-        = makeDisplay(p, "showdny", QRect(8, 488, 65, 21), false, QStringLiteral("Počet dní"), QStringLiteral("1"));
+    showdny_ = makeDisplay(p, "showdny", QRect(8, 488, 65, 21), QStringLiteral("Počet dní"));
+    showdny_->setText(QStringLiteral("1"));
     lokalita_ = makeLabel(p, "lokalita", QPoint(96, 536), QStringLiteral("Země"), kOlive, gameFont(23, true));
     lokalita_->setAccessibleDescription(QStringLiteral("Současná poloha"));
 }
@@ -164,38 +165,52 @@ void TForm1::buildShipAndBase()
     kapacitatext_ = makeLabel(p, "kapacitatext", QPoint(240, 64), QStringLiteral("/ 100"));
     kapacitatext_->setAccessibleDescription(QStringLiteral("Kapacita lodi"));
 
-    const QRect shipPlace(152, 88, 153, 113);
-    const QSize shipArt(150, 112);
-    ships_[static_cast<int>(Ship::Corvane)]
-        = makePicture(p, "Corvane", "corvane", shipArt, shipPlace, QStringLiteral("Loď Corvane"), true);
-    ships_[static_cast<int>(Ship::Brisel)]
-        = makePicture(p, "Brisel", "brisel", shipArt, shipPlace, QStringLiteral("Loď Brisel"), false);
-    ships_[static_cast<int>(Ship::Nomaro)]
-        = makePicture(p, "Nomaro", "nomaro", shipArt, shipPlace, QStringLiteral("Loď Nomaro"), false);
-    ships_[static_cast<int>(Ship::Talvessa)]
-        = makePicture(p, "Talvessa", "talvessa", shipArt, shipPlace, QStringLiteral("Loď Talvessa"), false);
+    struct ShipPicture {
+        Ship ship;
+        const char* name;
+        const char* art;
+        const char* description;
+    };
+    const ShipPicture shipPictures[] = {
+        {Ship::Corvane, "Corvane", "corvane", "Loď Corvane"},
+        {Ship::Brisel, "Brisel", "brisel", "Loď Brisel"},
+        {Ship::Nomaro, "Nomaro", "nomaro", "Loď Nomaro"},
+        {Ship::Talvessa, "Talvessa", "talvessa", "Loď Talvessa"},
+    };
+    for (const ShipPicture& ship : shipPictures) {
+        // Every game starts with the Corvane.
+        const Visibility visibility = ship.ship == Ship::Corvane ? Visibility::Shown : Visibility::Hidden;
+        ships_.emplace_back(ship.ship,
+            makePicture(p, ship.name, ship.art, QSize(150, 112), QRect(152, 88, 153, 113),
+                QString::fromUtf8(ship.description), visibility));
+    }
 
     const QSize itemArt(50, 50);
-    phaser_ = makePicture(p, "phaser", "phaser", itemArt, QRect(328, 88, 49, 49), QStringLiteral("Phasery"), false);
-    paprsek_
-        = makePicture(p, "paprsek", "paprsek", itemArt, QRect(392, 88, 49, 49), QStringLiteral("Tažný paprsek"), false);
-    torpedo_ = makePicture(p, "torpedo", "torpedo", itemArt, QRect(328, 152, 49, 49), QStringLiteral("Torpéda"), false);
-    skrys_
-        = makePicture(p, "skrys", "skrys", itemArt, QRect(392, 152, 49, 49), QStringLiteral("Pašerácká skrýš"), false);
+    phaser_ = makePicture(
+        p, "phaser", "phaser", itemArt, QRect(328, 88, 49, 49), QStringLiteral("Phasery"), Visibility::Hidden);
+    paprsek_ = makePicture(
+        p, "paprsek", "paprsek", itemArt, QRect(392, 88, 49, 49), QStringLiteral("Tažný paprsek"), Visibility::Hidden);
+    torpedo_ = makePicture(
+        p, "torpedo", "torpedo", itemArt, QRect(328, 152, 49, 49), QStringLiteral("Torpéda"), Visibility::Hidden);
+    skrys_ = makePicture(
+        p, "skrys", "skrys", itemArt, QRect(392, 152, 49, 49), QStringLiteral("Pašerácká skrýš"), Visibility::Hidden);
 
-    image6_ = makePicture(p, "Image6", "base", QSize(80, 70), QRect(504, 64, 81, 73), QStringLiteral("Základna"), true);
+    image6_ = makePicture(
+        p, "Image6", "base", QSize(80, 70), QRect(504, 64, 81, 73), QStringLiteral("Základna"), Visibility::Shown);
     image2_ = makePicture(p, "Image2", "base_enlarged", QSize(80, 70), QRect(504, 64, 97, 81),
-        QStringLiteral("Zvětšená základna"), false);
+        QStringLiteral("Zvětšená základna"), Visibility::Hidden);
     const QSize baseArt(25, 25);
-    bar_ = makePicture(p, "bar", "bar", baseArt, QRect(488, 144, 33, 33), QStringLiteral("Bar"), false);
+    bar_ = makePicture(p, "bar", "bar", baseArt, QRect(488, 144, 33, 33), QStringLiteral("Bar"), Visibility::Hidden);
     garvon_ = makePicture(
-        p, "garvon", "garvon", baseArt, QRect(528, 144, 33, 33), QStringLiteral("Garvonská stráž"), false);
-    stit_ = makePicture(p, "stit", "stit", baseArt, QRect(568, 144, 33, 33), QStringLiteral("Štíty"), false);
-    trh_ = makePicture(p, "trh", "trh", baseArt, QRect(488, 176, 33, 33), QStringLiteral("Tržiště"), false);
-    federace_ = makePicture(
-        p, "federace", "federace", QSize(24, 25), QRect(528, 176, 33, 33), QStringLiteral("Kancelář Federace"), false);
-    zbran_
-        = makePicture(p, "zbran", "zbran", baseArt, QRect(568, 176, 33, 33), QStringLiteral("Zbraně základny"), false);
+        p, "garvon", "garvon", baseArt, QRect(528, 144, 33, 33), QStringLiteral("Garvonská stráž"), Visibility::Hidden);
+    stit_
+        = makePicture(p, "stit", "stit", baseArt, QRect(568, 144, 33, 33), QStringLiteral("Štíty"), Visibility::Hidden);
+    trh_
+        = makePicture(p, "trh", "trh", baseArt, QRect(488, 176, 33, 33), QStringLiteral("Tržiště"), Visibility::Hidden);
+    federace_ = makePicture(p, "federace", "federace", QSize(24, 25), QRect(528, 176, 33, 33),
+        QStringLiteral("Kancelář Federace"), Visibility::Hidden);
+    zbran_ = makePicture(
+        p, "zbran", "zbran", baseArt, QRect(568, 176, 33, 33), QStringLiteral("Zbraně základny"), Visibility::Hidden);
 }
 
 void TForm1::buildMarket()
@@ -207,24 +222,26 @@ void TForm1::buildMarket()
     makeLabel(p, "Label11", QPoint(568, 320), QStringLiteral("Kusů ve skladu"));
 
     struct Row {
+        Commodity commodity;
         const char* label;
         const char* caption;
         void (TForm1::*buyHandler)();
         void (TForm1::*sellHandler)();
     };
     const Row rows[] = {
-        {"Label6", "Potraviny", &TForm1::kup1Click, &TForm1::prodej1Click},
-        {"Label7", "Syntheol", &TForm1::kup2Click, &TForm1::prodej2Click},
-        {"Label8", "Dilithium", &TForm1::kup3Click, &TForm1::prodej3Click},
-        {"Label10", "Zbraně", &TForm1::kup4Click, &TForm1::prodej4Click},
+        {Commodity::Food, "Label6", "Potraviny", &TForm1::kup1Click, &TForm1::prodej1Click},
+        {Commodity::Syntheol, "Label7", "Syntheol", &TForm1::kup2Click, &TForm1::prodej2Click},
+        {Commodity::Dilithium, "Label8", "Dilithium", &TForm1::kup3Click, &TForm1::prodej3Click},
+        {Commodity::Weapons, "Label10", "Zbraně", &TForm1::kup4Click, &TForm1::prodej4Click},
     };
-    for (int i = 0; i < 4; ++i) {
-        const Row& row = rows[i];
-        const int top = 344 + 48 * i;
-        const bool contraband = i == 3; // weapons are marked in red
+    for (const Row& row : rows) {
+        const Commodity c = row.commodity;
+        // The rows go down in commodity order, each named with its number.
+        const int number = static_cast<int>(c);
+        const int top = 344 + 48 * (number - 1);
+        const bool contraband = c == Commodity::Weapons; // marked in red
         const QString caption = QString::fromUtf8(row.caption);
-        const QString n = QString::number(i + 1);
-        const auto name = [&n](const char* stem) { return QByteArray(stem) + n.toLatin1(); };
+        const auto name = [number](const char* stem) { return QByteArray(stem) + QByteArray::number(number); };
 
         makeLabel(p, row.label, QPoint(152, top), caption, contraband ? kRed : kWhite);
 
@@ -237,34 +254,36 @@ void TForm1::buildMarket()
         }
         connect(kup, &QPushButton::clicked, this, row.buyHandler);
 
-        cena_[i] = makeDisplay(p, name("cena").append('t').constData(), QRect(320, top, 57, 21), false,
-            QStringLiteral("Cena: ") + caption);
+        cena_[c] = makeDisplay(
+            p, name("cena").append('t').constData(), QRect(320, top, 57, 21), QStringLiteral("Cena: ") + caption);
         if (contraband) {
-            QPalette palette = cena_[i]->palette();
+            QPalette palette = cena_[c]->palette();
             palette.setColor(QPalette::Text, kRed);
-            cena_[i]->setPalette(palette);
+            cena_[c]->setPalette(palette);
         }
 
-        kolik_[i] = new QLineEdit(QStringLiteral("0"), p);
-        kolik_[i]->setObjectName(QString::fromLatin1(name("kolik")));
-        kolik_[i]->setGeometry(384, top, 49, 21);
-        kolik_[i]->setAccessibleName(QStringLiteral("Počet: ") + caption);
+        kolik_[c] = new QLineEdit(QStringLiteral("0"), p);
+        kolik_[c]->setObjectName(QString::fromLatin1(name("kolik")));
+        kolik_[c]->setGeometry(384, top, 49, 21);
+        kolik_[c]->setAccessibleName(QStringLiteral("Počet: ") + caption);
 
-        muzes_[i] = makeDisplay(
-            p, name("muzes").constData(), QRect(440, top, 49, 21), false, QStringLiteral("Můžeš koupit: ") + caption);
+        muzes_[c] = makeDisplay(
+            p, name("muzes").constData(), QRect(440, top, 49, 21), QStringLiteral("Můžeš koupit: ") + caption);
 
         auto* prodej = makeButton(p, name("prodej").constData(), QRect(496, top, 73, 25), QStringLiteral("Prodej"));
         prodej->setAccessibleDescription(caption);
         connect(prodej, &QPushButton::clicked, this, row.sellHandler);
 
-        sklad_[i] = makeDisplay(p, name("sklad").constData(), QRect(584, top, 49, 21), false,
-            QStringLiteral("Kusů ve skladu: ") + caption, QStringLiteral("0"));
+        sklad_[c] = makeDisplay(
+            p, name("sklad").constData(), QRect(584, top, 49, 21), QStringLiteral("Kusů ve skladu: ") + caption);
+        sklad_[c]->setText(QStringLiteral("0"));
     }
 }
 
-const QStringList& TForm1::tabOrder()
+void TForm1::applyTabOrder()
 {
-    static const QStringList order = {
+    // The order in which Tab goes through the controls.
+    static const char* const order[] = {
         "zeme2",
         "tavren2",
         "Ostvar2",
@@ -321,14 +340,9 @@ const QStringList& TForm1::tabOrder()
         "vetsizakladna",
         "Button1",
     };
-    return order;
-}
-
-void TForm1::applyTabOrder()
-{
     QWidget* previous = nullptr;
-    for (const QString& name : tabOrder()) {
-        auto* widget = gameScreen_->findChild<QWidget*>(name);
+    for (const char* name : order) {
+        auto* widget = gameScreen_->findChild<QWidget*>(QLatin1String(name));
         Q_ASSERT(widget);
         if (previous)
             setTabOrder(previous, widget);
@@ -353,11 +367,10 @@ void TForm1::refreshDisplays()
     uvert_->setText(decimal(state_.loanDue));
     prijemt_->setText(decimal(state_.dailyIncome));
     showdny_->setText(decimal(state_.day));
-    for (int i = 0; i < 4; ++i) {
-        const Commodity c = kCommodities[static_cast<std::size_t>(i)];
-        cena_[i]->setText(decimal(state_.price[c]));
-        muzes_[i]->setText(decimal(state_.canBuy[c]));
-        sklad_[i]->setText(decimal(state_.stock[c]));
+    for (Commodity c : kCommodities) {
+        cena_[c]->setText(decimal(state_.price[c]));
+        muzes_[c]->setText(decimal(state_.canBuy[c]));
+        sklad_[c]->setText(decimal(state_.stock[c]));
     }
     plnsklad_->setText(decimal(totalCargo(state_)));
     plnsklad_->adjustSize();
@@ -370,8 +383,8 @@ void TForm1::refreshDisplays()
     }
 
     const Ship flown = currentShip(state_);
-    for (int i = 0; i < 4; ++i)
-        ships_[i]->setVisible(static_cast<int>(flown) == i);
+    for (const auto& [ship, picture] : ships_)
+        picture->setVisible(ship == flown);
     phaser_->setVisible(state_.hasPhasers);
     torpedo_->setVisible(state_.hasTorpedoes);
     paprsek_->setVisible(state_.hasTractorBeam);
@@ -396,12 +409,16 @@ void TForm1::closeEvent(QCloseEvent* event)
 
 void TForm1::play(const TradeOutcome& outcome)
 {
-    presentResult(*this, outcome);
-}
-
-void TForm1::play(const ActionResult& result)
-{
-    presentResult(*this, result);
+    switch (presentResult(outcome, this)) {
+    case AfterBoxes::Redraw:
+        refreshDisplays();
+        break;
+    case AfterBoxes::EndGame:
+        close();
+        break;
+    case AfterBoxes::Nothing:
+        break;
+    }
 }
 
 void TForm1::travel(Place place)
@@ -411,12 +428,12 @@ void TForm1::travel(Place place)
 
 void TForm1::buy(Commodity c)
 {
-    play(buyGoods(state_, c, quantityText(kolik_[static_cast<int>(c) - 1])));
+    play(buyGoods(state_, c, quantityText(kolik_[c])));
 }
 
 void TForm1::sell(Commodity c)
 {
-    play(sellGoods(state_, c, quantityText(kolik_[static_cast<int>(c) - 1])));
+    play(sellGoods(state_, c, quantityText(kolik_[c])));
 }
 
 void TForm1::startClick()

@@ -6,7 +6,8 @@
 
 #include <QPointer>
 #include <QWidget>
-#include <array>
+#include <utility>
+#include <vector>
 
 class QLabel;
 class QLineEdit;
@@ -31,15 +32,11 @@ public:
     // The About window that "?" shows; it goes when this window closes.
     void setAboutWindow(QWidget* about) { about_ = about; }
 
-    GameState& state() { return state_; }
     bool titleScreenUp() const;
 
     // Sets every display from the game state; touches nothing else. Does
     // nothing while the game screen has not been made yet.
     void refreshDisplays();
-
-    // The controls in keyboard order.
-    static const QStringList& tabOrder();
 
 signals:
     // The controls beneath the title screen exist now.
@@ -51,8 +48,9 @@ protected:
 
 private:
     void buildGameScreen();
+    // Shows what an action brought, then closes the window when the game is
+    // over or redraws it when it goes on.
     void play(const TradeOutcome& outcome);
-    void play(const ActionResult& result);
     void travel(Place place);
     void buy(Commodity c);
     void sell(Commodity c);
@@ -118,7 +116,8 @@ private:
     QLabel* lokalita_ = nullptr;
     QLabel* plnsklad_ = nullptr;
     QLabel* kapacitatext_ = nullptr;
-    std::array<Picture*, 4> ships_ {}; // in Ship order
+    // One picture for each ship; only the one flown is shown.
+    std::vector<std::pair<Ship, Picture*>> ships_;
     Picture* phaser_ = nullptr;
     Picture* torpedo_ = nullptr;
     Picture* paprsek_ = nullptr;
@@ -132,10 +131,10 @@ private:
     Picture* image6_ = nullptr;
     Picture* image2_ = nullptr;
     Picture* vykricnik_ = nullptr;
-    std::array<QLineEdit*, 4> cena_ {};
-    std::array<QLineEdit*, 4> kolik_ {};
-    std::array<QLineEdit*, 4> muzes_ {};
-    std::array<QLineEdit*, 4> sklad_ {};
+    PerCommodity<QLineEdit*> cena_;
+    PerCommodity<QLineEdit*> kolik_;
+    PerCommodity<QLineEdit*> muzes_;
+    PerCommodity<QLineEdit*> sklad_;
     QPushButton* button1_ = nullptr;
     QList<QPushButton*> shipPanel_;
     QList<QPushButton*> equipmentPanel_;

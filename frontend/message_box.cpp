@@ -2,16 +2,18 @@
 
 #include "frontend/application.h"
 
+#include <QAccessible>
 #include <QApplication>
-#include <QFontMetrics>
+#include <QDialogButtonBox>
 #include <QGridLayout>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QStyle>
 #include <QWindow>
 #include <algorithm>
+#include <climits>
 
 namespace velmora {
 
@@ -20,34 +22,12 @@ namespace {
 // Beyond this many characters a box would not fit on any screen; the text
 // then scrolls.
 constexpr qsizetype kLongestShownWhole = 2000;
+constexpr int kScrolledLines = 20;
 
 QRect screenArea(const QWidget* box)
 {
-    if (const QWidget* parent = box->parentWidget(); parent && parent->screen())
-        return parent->screen()->availableGeometry();
-    if (box->screen())
-        return box->screen()->availableGeometry();
-    return QGuiApplication::primaryScreen()->availableGeometry();
-}
-
-// The longest run of text without a blank, in pixels: such a run cannot be
-// wrapped at a word boundary.
-int longestWordWidth(const QString& text, const QFontMetrics& metrics)
-{
-    int widest = 0;
-    qsizetype start = 0;
-    const qsizetype length = text.size();
-    for (qsizetype i = 0; i <= length; ++i) {
-        if (i == length || text.at(i).isSpace()) {
-            if (i > start) {
-                // Past a screen's width the exact figure no longer matters.
-                const qsizetype run = std::min<qsizetype>(i - start, 400);
-                widest = std::max(widest, metrics.horizontalAdvance(text.mid(start, run)));
-            }
-            start = i + 1;
-        }
-    }
-    return widest;
+    const QScreen* screen = box->parentWidget() ? box->parentWidget()->screen() : box->screen();
+    return (screen ? screen : QGuiApplication::primaryScreen())->availableGeometry();
 }
 
 // The width a window manager's title bar needs to show the caption whole:
@@ -63,179 +43,133 @@ int captionWidth(const QString& caption)
     return metrics.horizontalAdvance(caption) + 8 * metrics.height();
 }
 
-// The window manager's frame around a box, as last seen: a new box is placed
-// with it from the start, so that it does not jump once its own frame is known.
-QMargins knownFrame;
-
-// The frame as the window system reports it now. (QWidget::frameGeometry()
-// may lag behind a frame that the window manager has only just put up.)
-QMargins currentFrame(const QWidget* box)
+// A run of text without a blank that is wider than the room cannot wrap.
+bool wrapsWithin(const QString& text, const QFontMetrics& metrics, int room)
 {
-    const QWindow* window = box->windowHandle();
-    return window ? window->frameMargins() : QMargins();
+    return metrics.boundingRect(QRect(0, 0, room, INT_MAX), Qt::TextWordWrap, text).width() <= room;
 }
 
-// Anything else is a frame still being built.
-bool plausible(const QMargins& frame)
+QPlainTextEdit* scrollingView(const QString& text, int width, int height, QWidget* box)
 {
-    const auto fits = [](int side) { return side >= 0 && side < 100; };
-    return fits(frame.left()) && fits(frame.top()) && fits(frame.right()) && fits(frame.bottom());
+    auto* view = new QPlainTextEdit(box);
+    view->setObjectName(QStringLiteral("text"));
+    view->setReadOnly(true);
+    view->setPlainText(text);
+    view->setFrameShape(QFrame::NoFrame);
+    view->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    view->setFocusPolicy(Qt::NoFocus);
+    view->setFixedSize(width, height);
+    QPalette palette = view->palette();
+    palette.setColor(QPalette::Base, box->palette().color(QPalette::Window));
+    view->setPalette(palette);
+    return view;
 }
 
 } // namespace
 
 GameMessageBox::GameMessageBox(Kind kind, const QString& text, QWidget* parent)
-    : QMessageBox(kind == Kind::Error ? QMessageBox::Critical : QMessageBox::NoIcon, GameTitle, QString(),
-        QMessageBox::NoButton, parent,
+    : QDialog(parent,
         Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint
             | Qt::WindowCloseButtonHint)
-    , text_(text)
     , kind_(kind)
+    , text_(text)
 {
     setObjectName(kind == Kind::Error ? QStringLiteral("errorBox") : QStringLiteral("messageBox"));
+    setWindowTitle(GameTitle);
     // A screen reader announces a box by its name; the error icon alone would
     // tell a blind player nothing.
     if (kind == Kind::Error)
         setAccessibleName(QStringLiteral("Chyba"));
     setWindowModality(Qt::ApplicationModal);
-    // Placed on the screen's centre when shown (see centre()), not first over
-    // the game window as a dialog would be: one place asked for, not two.
-    setAttribute(Qt::WA_Moved);
+
+    // Laid out as the desktop's own message box: icon, indent, text, and the
+    // button row beneath the text. The box is always exactly as big as that.
+    auto* grid = new QGridLayout(this);
+    grid->setSizeConstraint(QLayout::SetFixedSize);
+    int column = 0;
+    if (kind == Kind::Error) {
+        const int side = style()->pixelMetric(QStyle::PM_MessageBoxIconSize, nullptr, this);
+        auto* icon = new QLabel(this);
+        icon->setObjectName(QStringLiteral("icon"));
+        icon->setPixmap(style()
+                            ->standardIcon(QStyle::SP_MessageBoxCritical, nullptr, this)
+                            .pixmap(QSize(side, side), devicePixelRatio()));
+        grid->addWidget(icon, 0, column++, 2, 1, Qt::AlignTop);
+    }
+    grid->addItem(
+        new QSpacerItem(kind == Kind::Error ? 7 : 15, 1, QSizePolicy::Fixed, QSizePolicy::Fixed), 0, column++, 2, 1);
+
     // Everything shown is plain text: the player's own quantity text comes
     // back in the error box and must never be read as markup.
-    setTextFormat(Qt::PlainText);
-    setText(text);
+    const bool huge = text.size() > kLongestShownWhole;
+    auto* label = new QLabel(huge ? QString() : text, this);
+    label->setObjectName(QStringLiteral("text"));
+    label->setTextFormat(Qt::PlainText);
+    label->setTextInteractionFlags(
+        Qt::TextInteractionFlags(style()->styleHint(QStyle::SH_MessageBox_TextInteractionFlags, nullptr, this)));
+    label->setContentsMargins(2, 0, 0, 0);
+    grid->addWidget(label, 0, column);
 
-    QPushButton* ok = addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
+    auto* buttons = new QDialogButtonBox(this);
+    buttons->setCenterButtons(style()->styleHint(QStyle::SH_MessageBox_CenterButtons, nullptr, this));
+    QPushButton* ok = buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
     ok->setObjectName(QStringLiteral("ok"));
-    setDefaultButton(ok);
-    // Esc and the title bar's close button answer the box like "OK".
-    setEscapeButton(ok);
+    ok->setDefault(true);
+    // Esc and the title bar's close button reject the box, which closes it
+    // just as "OK" does.
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    grid->addWidget(buttons, 1, column);
+
+    // The box may take half the screen's width; what its text may take of
+    // that is what the one-line layout leaves beside it.
+    const QRect area = screenArea(this);
+    const int widest = area.width() / 2;
+    grid->activate();
+    const int around
+        = grid->totalSizeHint().width() - std::max(label->sizeHint().width(), buttons->sizeHint().width());
+    const int room = widest - around;
+    const QMargins inside = label->contentsMargins();
+    if (huge || !wrapsWithin(text, label->fontMetrics(), room - inside.left() - inside.right())) {
+        const int height = std::min(area.height() / 2, kScrolledLines * label->fontMetrics().lineSpacing());
+        grid->replaceWidget(label, scrollingView(text, room, height, this));
+        delete label;
+    } else if (label->sizeHint().width() > room) {
+        label->setWordWrap(true);
+        label->setFixedWidth(room);
+    }
+    grid->setColumnMinimumWidth(column, std::min(captionWidth(GameTitle), widest) - around);
 }
 
 void GameMessageBox::showEvent(QShowEvent* event)
 {
-    QMessageBox::showEvent(event);
-    fitText();
-    centre(knownFrame);
-}
-
-QPoint GameMessageBox::centredAt(const QMargins& frame) const
-{
-    // Centred on the screen, title bar and all, not over the game window.
-    const QRect area = screenArea(this);
-    const QSize outer = size().grownBy(frame);
-    return {area.left() + (area.width() - outer.width()) / 2 + frame.left(),
-        area.top() + (area.height() - outer.height()) / 2 + frame.top()};
-}
-
-void GameMessageBox::centre(const QMargins& frame)
-{
-    // setGeometry() places the box itself, whatever Qt believes of its frame.
-    setGeometry(QRect(centredAt(frame), size()));
-}
-
-void GameMessageBox::keepCentred()
-{
-    // Enough to follow a frame that is still being built; a window manager
-    // that keeps the box elsewhere is not fought for ever.
-    constexpr int kMostPlacings = 5;
-    // Until the box is active the window manager is still framing it, and
-    // the frame it reports may be half built.
-    if (settled_ || !isVisible() || !isActiveWindow())
-        return;
-    const QMargins frame = currentFrame(this);
-    // No frame at all where boxes have had one: not framed yet.
-    if (!plausible(frame) || (frame.isNull() && !knownFrame.isNull()))
-        return;
-    knownFrame = frame;
-    if (geometry().topLeft() != centredAt(frame)) {
-        if (placings_++ < kMostPlacings)
-            centre(frame);
-        return;
-    }
-    // Framed, in place and active: from now on the box is the player's to
-    // move about.
-    if (!frame.isNull())
-        settled_ = true;
+    QDialog::showEvent(event);
+    centre();
+    // What a screen reader needs to read the box out as it comes up.
+    QAccessibleEvent alert(this, QAccessible::Alert);
+    QAccessible::updateAccessibility(&alert);
 }
 
 bool GameMessageBox::event(QEvent* event)
 {
-    if (event->type() == QEvent::LayoutRequest && isVisible()) {
-        // QMessageBox would size itself anew (500 px at most) and the game
-        // would size it back: two resizes, each a request to the window
-        // system that may carry a place the box no longer has. The game's
-        // own sizing is the only one once the box is up.
-        const bool handled = QDialog::event(event);
-        fitText();
-        return handled;
+    const bool handled = QDialog::event(event);
+    // The window manager's frame is known only once the box is framed, which
+    // it is by the time it is first active: centred once more with it.
+    if (event->type() == QEvent::WindowActivate && !framed_) {
+        framed_ = true;
+        centre();
     }
-    const bool handled = QMessageBox::event(event);
-    // While the window manager frames the box (until it is active) the frame,
-    // the place or the size may turn out other than the box was centred with.
-    // Looked at once the event has been dealt with, never from inside it.
-    const auto type = event->type();
-    if ((type == QEvent::WindowActivate || type == QEvent::Move || type == QEvent::Resize) && !settled_)
-        QMetaObject::invokeMethod(this, &GameMessageBox::keepCentred, Qt::QueuedConnection);
     return handled;
 }
 
-void GameMessageBox::fitText()
+void GameMessageBox::centre()
 {
-    auto* label = findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
-    auto* grid = qobject_cast<QGridLayout*>(layout());
-    if (!label || !grid)
-        return; // not the message box this was written against: keep its own size
+    // Centred on the screen, title bar and all, not over the game window.
+    const QMargins frame = windowHandle() ? windowHandle()->frameMargins() : QMargins();
     const QRect area = screenArea(this);
-    const int widest = area.width() / 2;
-
-    int width = widest;
-    bool scrolls = scroller_ || text_.size() > kLongestShownWhole;
-    if (!scrolls) {
-        // What the box needs besides its text: margins, icon, and a button
-        // row that may be wider than a short text.
-        label->setWordWrap(false);
-        grid->invalidate();
-        grid->activate();
-        const int oneLine = grid->totalMinimumSize().width();
-        const int around = oneLine - label->minimumSizeHint().width();
-        if (oneLine <= widest)
-            width = oneLine;
-        else if (longestWordWidth(text_, label->fontMetrics()) > widest - around)
-            scrolls = true;
-        else
-            label->setWordWrap(true); // too long for one line: wrap within the width allowed
-    }
-    if (scrolls && !scroller_) {
-        // A huge or unbreakable text stays whole but scrolls within a bounded
-        // view in the label's place.
-        int row = 0, column = 0, rows = 1, columns = 1;
-        grid->getItemPosition(grid->indexOf(label), &row, &column, &rows, &columns);
-        label->clear();
-        label->hide();
-        scroller_ = new QPlainTextEdit(this);
-        scroller_->setObjectName(QStringLiteral("scroller"));
-        scroller_->setReadOnly(true);
-        scroller_->setPlainText(text_);
-        scroller_->setFrameShape(QFrame::NoFrame);
-        scroller_->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-        scroller_->setFocusPolicy(Qt::NoFocus);
-        scroller_->setFixedHeight(std::min(area.height() / 2, 20 * label->fontMetrics().lineSpacing()));
-        QPalette palette = scroller_->palette();
-        palette.setColor(QPalette::Base, this->palette().color(QPalette::Window));
-        scroller_->setPalette(palette);
-        grid->addWidget(scroller_, row, column, rows, columns);
-        scroller_->show();
-    }
-    width = std::max(width, std::min(captionWidth(windowTitle()), widest));
-
-    grid->invalidate();
-    grid->activate();
-    const int height = grid->hasHeightForWidth() ? grid->totalHeightForWidth(width) : grid->totalMinimumSize().height();
-    setFixedSize(width, height);
-    // The layout work above has asked for another round; it is done.
-    QCoreApplication::removePostedEvents(this, QEvent::LayoutRequest);
+    const QSize outer = size().grownBy(frame);
+    const QPoint client(area.left() + (area.width() - outer.width()) / 2 + frame.left(),
+        area.top() + (area.height() - outer.height()) / 2 + frame.top());
+    setGeometry(QRect(client, size()));
 }
 
 namespace {

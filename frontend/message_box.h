@@ -1,46 +1,35 @@
 // The game's two kinds of box: a message, and an error with the error icon.
 #pragma once
 
-#include <QMargins>
-#include <QMessageBox>
-#include <QPoint>
+#include <QDialog>
 #include <QString>
-
-class QPlainTextEdit;
 
 namespace velmora {
 
-// The desktop's own message box with a single "OK", plain text only: a
-// message, or with the error icon an error. It differs from a stock
-// QMessageBox only where the game asks for more: it is centred on the screen,
-// its text may use up to half the screen's width before it wraps, it asks the
-// window manager for a close button only, and a text too long or too
-// unbreakable to fit scrolls inside a bounded view instead of pushing the box
-// off the screen.
-class GameMessageBox final : public QMessageBox {
+// A modal box with a plain text and a single "OK", centred on the screen.
+// A text that fits on one line within half the screen's width stays on one
+// line; a longer one wraps at that width; one too long or too unbreakable to
+// wrap scrolls in a bounded view. The box owns its label rather than asking
+// QMessageBox for this, which wraps at 500 px and grows without bound.
+class GameMessageBox final : public QDialog {
     Q_OBJECT
 public:
     enum class Kind { Message, Error };
     GameMessageBox(Kind kind, const QString& text, QWidget* parent);
-    // The whole text, whichever way it is shown.
-    QString text() const { return text_; }
+
     Kind kind() const { return kind_; }
+    QString text() const { return text_; }
 
 protected:
     void showEvent(QShowEvent* event) override;
     bool event(QEvent* event) override;
 
 private:
-    void fitText();
-    QPoint centredAt(const QMargins& frame) const;
-    void centre(const QMargins& frame);
-    void keepCentred();
+    void centre();
 
-    QString text_;
-    Kind kind_;
-    QPlainTextEdit* scroller_ = nullptr;
-    int placings_ = 0;
-    bool settled_ = false;
+    const Kind kind_;
+    const QString text_;
+    bool framed_ = false;
 };
 
 // Each shows one modal box and returns when the player has closed it. The

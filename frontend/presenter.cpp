@@ -1,6 +1,5 @@
 #include "frontend/presenter.h"
 
-#include "frontend/main_window.h"
 #include "frontend/message_box.h"
 
 #include <QString>
@@ -8,26 +7,22 @@
 
 namespace velmora {
 
-void presentResult(TForm1& window, const TradeOutcome& outcome)
+AfterBoxes presentResult(const TradeOutcome& outcome, QWidget* window)
 {
     if (const auto* error = std::get_if<ConversionError>(&outcome)) {
-        showErrorBox(QString::fromStdString(error->message), &window);
-        return;
+        showErrorBox(QString::fromStdString(error->message), window);
+        return AfterBoxes::Nothing;
     }
-    presentResult(window, std::get<ActionResult>(outcome));
+    return presentResult(std::get<ActionResult>(outcome), window);
 }
 
-void presentResult(TForm1& window, const ActionResult& result)
+AfterBoxes presentResult(const ActionResult& result, QWidget* window)
 {
     const bool ended = result.ending != GameEnding::None;
     const std::size_t shown = ended ? std::min(result.endIndex + 1, result.messages.size()) : result.messages.size();
     for (std::size_t i = 0; i < shown; ++i)
-        showMessageBox(QString::fromStdString(result.messages[i]), &window);
-    if (ended) {
-        window.close();
-        return;
-    }
-    window.refreshDisplays();
+        showMessageBox(QString::fromStdString(result.messages[i]), window);
+    return ended ? AfterBoxes::EndGame : AfterBoxes::Redraw;
 }
 
 } // namespace velmora

@@ -3,13 +3,20 @@
 
 #include "rules/game_state.h"
 
+class QWidget;
+
 namespace velmora {
 
-class TForm1;
+// What the game window does once the boxes of an outcome have been closed.
+enum class AfterBoxes {
+    Redraw, // the game goes on with a changed state
+    Nothing, // an unreadable quantity: nothing has changed, not even the player's own typing
+    EndGame, // the game is over: the window closes without a redraw
+};
 
-// Shows the messages of `outcome` one box at a time, then ends the game or
-// redraws the window.
-void presentResult(TForm1& window, const TradeOutcome& outcome);
-void presentResult(TForm1& window, const ActionResult& result);
+// Shows the messages of an outcome one box at a time over `window`, up to
+// the one that ended the game, and says what the window does next.
+AfterBoxes presentResult(const TradeOutcome& outcome, QWidget* window);
+AfterBoxes presentResult(const ActionResult& result, QWidget* window);
 
 } // namespace velmora

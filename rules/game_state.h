@@ -22,6 +22,7 @@ inline constexpr std::array<Place, 6> kPlaces
     = {Place::Earth, Place::Tavren, Place::Ostvar, Place::Selmir, Place::Kordun, Place::Base};
 
 enum class Ship { Corvane, Brisel, Nomaro, Talvessa };
+inline constexpr std::array<Ship, 4> kShips = {Ship::Corvane, Ship::Brisel, Ship::Nomaro, Ship::Talvessa};
 enum class ShipItem { Phasers, Torpedoes, TractorBeam, Hideout };
 enum class BaseItem { Bar, Market, Guard, FederationOffice, BaseWeapons, Shields };
 

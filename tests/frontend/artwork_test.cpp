@@ -1,3 +1,4 @@
+#include "frontend/application.h"
 #include "frontend/art.h"
 #include "frontend/svg_art.h"
 
@@ -32,6 +33,8 @@ class ArtworkTest : public QObject {
     Q_OBJECT
 
 private slots:
+    void initTestCase() { setUpApplication(); }
+
     void everyPicture_data()
     {
         QTest::addColumn<QSize>("size");

@@ -4,7 +4,6 @@
 #include "test_support.h"
 
 #include <QApplication>
-#include <QStyleFactory>
 #include <QTest>
 
 using namespace velmora;
@@ -16,7 +15,7 @@ class HighDpiTest : public QObject {
 private slots:
     void initTestCase()
     {
-        QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+        setUpApplication();
         const QByteArray wanted = qgetenv("QT_SCALE_FACTOR");
         QVERIFY2(!wanted.isEmpty(), "run with QT_SCALE_FACTOR set");
         dpr_ = wanted.toDouble();

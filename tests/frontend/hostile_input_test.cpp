@@ -11,7 +11,6 @@
 #include <QLineEdit>
 #include <QMimeData>
 #include <QScreen>
-#include <QStyleFactory>
 #include <QTest>
 
 using namespace velmora;
@@ -40,7 +39,7 @@ class HostileInputTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion"))); }
+    void initTestCase() { setUpApplication(); }
 
     void aHostileQuantityComesBackPlainAndChangesNothing_data()
     {

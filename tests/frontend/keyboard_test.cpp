@@ -4,7 +4,6 @@
 
 #include <QAccessible>
 #include <QApplication>
-#include <QStyleFactory>
 #include <QTest>
 
 using namespace velmora;
@@ -60,11 +59,7 @@ class KeyboardTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase()
-    {
-        QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
-        installAccessibility();
-    }
+    void initTestCase() { setUpApplication(); }
 
     void aWholeGameFromTheKeyboard_data()
     {

@@ -12,7 +12,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
-#include <QStyleFactory>
 #include <QTest>
 #include <memory>
 
@@ -28,11 +27,7 @@ class MainWindowTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase()
-    {
-        QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
-        installAccessibility();
-    }
+    void initTestCase() { setUpApplication(); }
 
     void windowIsFixedFramelessBlackAndPlaced()
     {
@@ -434,7 +429,7 @@ private slots:
         boxes.inspect = [&](GameMessageBox* shown) {
             box = shown->size();
             screen = shown->screen()->availableGeometry();
-            if (const auto* label = shown->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))) {
+            if (const auto* label = shown->findChild<QLabel*>(QStringLiteral("text"))) {
                 labelHeight = label->height();
                 lineHeight = label->fontMetrics().lineSpacing();
                 wraps = label->wordWrap();
@@ -467,7 +462,8 @@ private slots:
             checked = true;
             QCOMPARE(box->windowTitle(), GameTitle);
             QCOMPARE(box->windowModality(), Qt::ApplicationModal);
-            QCOMPARE(box->icon(), QMessageBox::NoIcon);
+            QCOMPARE(box->kind(), GameMessageBox::Kind::Message);
+            QVERIFY(!box->findChild<QLabel*>(QStringLiteral("icon")));
             const QRect screen = box->screen()->availableGeometry();
             QVERIFY(box->width() <= screen.width() / 2);
             QVERIFY(qAbs(box->frameGeometry().center().x() - screen.center().x()) <= 2);
@@ -499,8 +495,9 @@ private slots:
         BoxAnswerer boxes;
         bool plain = false;
         boxes.inspect = [&](GameMessageBox* box) {
-            QCOMPARE(box->icon(), QMessageBox::Critical);
-            QVERIFY(!box->iconPixmap().isNull());
+            QCOMPARE(box->kind(), GameMessageBox::Kind::Error);
+            const auto* icon = box->findChild<QLabel*>(QStringLiteral("icon"));
+            QVERIFY(icon && !icon->pixmap().isNull());
             QCOMPARE(box->windowTitle(), GameTitle);
             const BoxText shown = boxText(box);
             plain = shown.plain && shown.text == box->text();

@@ -6,7 +6,6 @@
 
 #include <QApplication>
 #include <QPushButton>
-#include <QStyleFactory>
 #include <QTest>
 
 using namespace velmora;
@@ -44,11 +43,7 @@ class PanelsTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase()
-    {
-        QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
-        installAccessibility();
-    }
+    void initTestCase() { setUpApplication(); }
 
     void eachGroupButtonTogglesOnlyItsOwnPanel_data()
     {

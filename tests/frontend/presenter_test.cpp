@@ -1,6 +1,6 @@
 // The presenter's two rules, straight from made-up outcomes: the full stop
-// that the error box adds, and that nothing is shown or redrawn after the
-// message that ended the game.
+// that the error box adds, and that nothing is shown after the message that
+// ended the game, which then asks the window to close instead of redrawing.
 #include "frontend/message_box.h"
 #include "frontend/presenter.h"
 #include "test_support.h"
@@ -9,14 +9,16 @@
 
 using namespace velmora;
 using velmora::testing::BoxAnswerer;
-using velmora::testing::Game;
 
 Q_DECLARE_METATYPE(GameEnding)
+Q_DECLARE_METATYPE(AfterBoxes)
 
 class PresenterTest : public QObject {
     Q_OBJECT
 
 private slots:
+    void initTestCase() { setUpApplication(); }
+
     void theErrorBoxEndsItsTextWithAFullStopWhenTheLastCharacterComesAfterIt_data()
     {
         QTest::addColumn<QString>("text");
@@ -48,11 +50,12 @@ private slots:
         QTest::addColumn<GameEnding>("ending");
         QTest::addColumn<int>("endIndex");
         QTest::addColumn<QStringList>("shown");
+        QTest::addColumn<AfterBoxes>("next");
         const QStringList all {QStringLiteral("first"), QStringLiteral("second"), QStringLiteral("third")};
-        QTest::newRow("no ending: all three, then the redraw") << GameEnding::None << 0 << all;
-        QTest::newRow("ended by the first") << GameEnding::Bankrupt << 0 << all.mid(0, 1);
-        QTest::newRow("ended by the second") << GameEnding::Convicted << 1 << all.mid(0, 2);
-        QTest::newRow("ended by the last") << GameEnding::Won << 2 << all;
+        QTest::newRow("no ending: all three, then the redraw") << GameEnding::None << 0 << all << AfterBoxes::Redraw;
+        QTest::newRow("ended by the first") << GameEnding::Bankrupt << 0 << all.mid(0, 1) << AfterBoxes::EndGame;
+        QTest::newRow("ended by the second") << GameEnding::Convicted << 1 << all.mid(0, 2) << AfterBoxes::EndGame;
+        QTest::newRow("ended by the last") << GameEnding::Won << 2 << all << AfterBoxes::EndGame;
     }
 
     void nothingIsShownOrRedrawnAfterTheMessageThatEndedTheGame()
@@ -60,22 +63,23 @@ private slots:
         QFETCH(GameEnding, ending);
         QFETCH(int, endIndex);
         QFETCH(QStringList, shown);
-        Game game;
-        game.start(30000);
-        game.state.day = 99; // a change that only a redraw would show
-
+        QFETCH(AfterBoxes, next);
         ActionResult result;
         result.messages = {"first", "second", "third"};
         result.ending = ending;
         result.endIndex = static_cast<std::size_t>(endIndex);
         BoxAnswerer boxes;
-        presentResult(*game.window, result);
-
+        QCOMPARE(presentResult(result, nullptr), next);
         QCOMPARE(boxes.texts, shown);
-        const bool ended = ending != GameEnding::None;
-        QCOMPARE(game.window->isVisible(), !ended);
-        QCOMPARE(game.text("showdny"), ended ? QStringLiteral("1") : QStringLiteral("99"));
         QVERIFY(!boxes.stuck);
+    }
+
+    void anUnreadableQuantityAsksForNoRedraw()
+    {
+        BoxAnswerer boxes;
+        QCOMPARE(presentResult(TradeOutcome {ConversionError {"'x' is not a valid integer value"}}, nullptr),
+            AfterBoxes::Nothing);
+        QCOMPARE(boxes.texts, QStringList {QStringLiteral("'x' is not a valid integer value.")});
     }
 };
 
