@@ -125,8 +125,7 @@ GameMessageBox::GameMessageBox(Kind kind, const QString& text, QWidget* parent)
     const QRect area = screenArea(this);
     const int widest = area.width() / 2;
     grid->activate();
-    const int around
-        = grid->totalSizeHint().width() - std::max(label->sizeHint().width(), buttons->sizeHint().width());
+    const int around = grid->totalSizeHint().width() - std::max(label->sizeHint().width(), buttons->sizeHint().width());
     const int room = widest - around;
     const QMargins inside = label->contentsMargins();
     if (huge || !wrapsWithin(text, label->fontMetrics(), room - inside.left() - inside.right())) {
