@@ -35,8 +35,6 @@ packages=(
 
 cmake_args=(-S "$root" --preset "$preset")
 [ -n "$build" ] && cmake_args+=(-B "$build")
-# CI treats every compiler warning as an error.
-[ "${CI:-}" = "true" ] && cmake_args+=(-DVELMORA_WERROR=ON)
 
 cmake "${cmake_args[@]}" >/dev/null
 if [ -n "$build" ]; then

@@ -16,4 +16,7 @@ else
 fi
 build=$(realpath -m "$build")
 "$root/scripts/setup.sh" --preset "$preset" "$build"
-ctest --test-dir "$build" --output-on-failure --timeout 300
+# The test preset of the same name holds the timeout and, for the sanitizers,
+# their options.
+cd "$root"
+ctest --preset "$preset" --test-dir "$build"
