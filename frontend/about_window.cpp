@@ -31,21 +31,21 @@ TForm2::TForm2(QWidget* parent)
         const char* name;
         QPoint position;
         const char* text;
-        bool bold;
+        QFont::Weight weight;
     };
     const Line lines[] = {
-        {"Label2", {16, 56}, kAboutVersionLine, false},
-        {"Label3", {16, 80}, "Vytvořil tým Velmora, www.example.org", false},
-        {"Label4", {16, 232}, "Hru smíte volně kopírovat a rozdávat,", false},
-        {"Label5", {16, 256}, "ale nesmíte ji prodávat.", false},
-        {"Label6", {16, 288}, "Připomínky, nápady a hlášení chyb", false},
-        {"Label7", {16, 312}, "posílejte týmu Velmora na adresu:", false},
-        {"Label8", {16, 336}, "hra@example.org", false},
-        {"Label9", {32, 384}, "Nejnovější verzi hry najdete na adrese:", false},
-        {"Label10", {72, 408}, "www.example.org/velmora", true},
+        {"Label2", {16, 56}, kAboutVersionLine, QFont::Normal},
+        {"Label3", {16, 80}, "Vytvořil tým Velmora, www.example.org", QFont::Normal},
+        {"Label4", {16, 232}, "Hru smíte volně kopírovat a rozdávat,", QFont::Normal},
+        {"Label5", {16, 256}, "ale nesmíte ji prodávat.", QFont::Normal},
+        {"Label6", {16, 288}, "Připomínky, nápady a hlášení chyb", QFont::Normal},
+        {"Label7", {16, 312}, "posílejte týmu Velmora na adresu:", QFont::Normal},
+        {"Label8", {16, 336}, "hra@example.org", QFont::Normal},
+        {"Label9", {32, 384}, "Nejnovější verzi hry najdete na adrese:", QFont::Normal},
+        {"Label10", {72, 408}, "www.example.org/velmora", QFont::Bold},
     };
     for (const Line& line : lines)
-        makeLabel(this, line.name, line.position, QString::fromUtf8(line.text), kYellow, gameFont(13, line.bold));
+        makeLabel(this, line.name, line.position, QString::fromUtf8(line.text), kYellow, gameFont(13, line.weight));
 }
 
 } // namespace velmora

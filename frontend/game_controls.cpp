@@ -9,14 +9,14 @@
 
 namespace velmora {
 
-QFont gameFont(int pixelSize, bool bold, const QString& face)
+QFont gameFont(int pixelSize, QFont::Weight weight, const QString& face)
 {
     QFont font;
     // Where the classic faces are missing, any plain sans-serif of the same size.
     font.setFamilies({face, QStringLiteral("Arial"), QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")});
     font.setStyleHint(QFont::SansSerif);
     font.setPixelSize(pixelSize);
-    font.setBold(bold);
+    font.setWeight(weight);
     return font;
 }
 

@@ -26,7 +26,8 @@ inline const QColor kYellow(255, 255, 0);
 
 // A plain sans-serif of the given pixel size; where the classic faces are
 // missing, any that is there.
-QFont gameFont(int pixelSize, bool bold = false, const QString& face = QStringLiteral("MS Sans Serif"));
+QFont gameFont(
+    int pixelSize, QFont::Weight weight = QFont::Normal, const QString& face = QStringLiteral("MS Sans Serif"));
 
 QPushButton* makeButton(QWidget* parent, const char* name, QRect geometry, const QString& text);
 

@@ -111,7 +111,7 @@ void TForm1::buildHeader()
     vykricnik_ = makePicture(p, "vykricnik", "vykricnik", QSize(10, 30), QRect(16, 16, 25, 41),
         QStringLiteral("Záznam o pašování"), Visibility::Hidden);
     makeLabel(p, "Label14", QPoint(600, 568), QLatin1String(kVersionLabel), kWhite,
-        gameFont(13, false, QStringLiteral("Arial")));
+        gameFont(13, QFont::Normal, QStringLiteral("Arial")));
 }
 
 void TForm1::buildLeftColumn()
@@ -152,14 +152,14 @@ void TForm1::buildLeftColumn()
     makeLabel(p, "Label5", QPoint(8, 464), QStringLiteral("Počet dní :"));
     showdny_ = makeDisplay(p, "showdny", QRect(8, 488, 65, 21), QStringLiteral("Počet dní"));
     showdny_->setText(QStringLiteral("1"));
-    lokalita_ = makeLabel(p, "lokalita", QPoint(96, 536), QStringLiteral("Země"), kOlive, gameFont(23, true));
+    lokalita_ = makeLabel(p, "lokalita", QPoint(96, 536), QStringLiteral("Země"), kOlive, gameFont(23, QFont::Bold));
     lokalita_->setAccessibleDescription(QStringLiteral("Současná poloha"));
 }
 
 void TForm1::buildShipAndBase()
 {
     QWidget* p = gameScreen_;
-    makeLabel(p, "Label9", QPoint(152, 64), QStringLiteral("Kapacita :"), kWhite, gameFont(11, true));
+    makeLabel(p, "Label9", QPoint(152, 64), QStringLiteral("Kapacita :"), kWhite, gameFont(11, QFont::Bold));
     plnsklad_ = makeLabel(p, "plnsklad", QPoint(216, 64), QStringLiteral("0"));
     plnsklad_->setAccessibleDescription(QStringLiteral("Náklad na palubě"));
     kapacitatext_ = makeLabel(p, "kapacitatext", QPoint(240, 64), QStringLiteral("/ 100"));

@@ -1,6 +1,6 @@
-#include "frontend/application.h"
 #include "frontend/art.h"
 #include "frontend/svg_art.h"
+#include "test_support.h"
 
 #include <QDirIterator>
 #include <QFile>
@@ -33,8 +33,6 @@ class ArtworkTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { setUpApplication(); }
-
     void everyPicture_data()
     {
         QTest::addColumn<QSize>("size");
@@ -155,5 +153,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(ArtworkTest)
+VELMORA_WINDOW_TEST_MAIN(ArtworkTest)
 #include "artwork_test.moc"

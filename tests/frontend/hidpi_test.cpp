@@ -7,7 +7,7 @@
 #include <QTest>
 
 using namespace velmora;
-using velmora::testing::Game;
+using namespace velmora::testing;
 
 class HighDpiTest : public QObject {
     Q_OBJECT
@@ -15,7 +15,6 @@ class HighDpiTest : public QObject {
 private slots:
     void initTestCase()
     {
-        setUpApplication();
         const QByteArray wanted = qgetenv("QT_SCALE_FACTOR");
         QVERIFY2(!wanted.isEmpty(), "run with QT_SCALE_FACTOR set");
         dpr_ = wanted.toDouble();
@@ -80,5 +79,5 @@ private:
     qreal dpr_ = 1.0;
 };
 
-QTEST_MAIN(HighDpiTest)
+VELMORA_WINDOW_TEST_MAIN(HighDpiTest)
 #include "hidpi_test.moc"

@@ -14,10 +14,7 @@
 #include <QTest>
 
 using namespace velmora;
-using velmora::testing::BoxAnswerer;
-using velmora::testing::boxText;
-using velmora::testing::BoxText;
-using velmora::testing::Game;
+using namespace velmora::testing;
 
 namespace {
 
@@ -39,8 +36,6 @@ class HostileInputTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { setUpApplication(); }
-
     void aHostileQuantityComesBackPlainAndChangesNothing_data()
     {
         // Either typed into the box as it is, or put on the clipboard (plain
@@ -139,5 +134,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(HostileInputTest)
+VELMORA_WINDOW_TEST_MAIN(HostileInputTest)
 #include "hostile_input_test.moc"

@@ -7,8 +7,7 @@
 #include <QTest>
 
 using namespace velmora;
-using velmora::testing::BoxAnswerer;
-using velmora::testing::Game;
+using namespace velmora::testing;
 
 namespace {
 
@@ -59,8 +58,6 @@ class KeyboardTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { setUpApplication(); }
-
     void aWholeGameFromTheKeyboard_data()
     {
         QTest::addColumn<int>("key");
@@ -167,5 +164,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(KeyboardTest)
+VELMORA_WINDOW_TEST_MAIN(KeyboardTest)
 #include "keyboard_test.moc"

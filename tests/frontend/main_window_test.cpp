@@ -16,19 +16,12 @@
 #include <memory>
 
 using namespace velmora;
-using velmora::testing::BoxAnswerer;
-using velmora::testing::boxText;
-using velmora::testing::BoxText;
-using velmora::testing::Game;
-using velmora::testing::QueueRandom;
-using velmora::testing::shown;
+using namespace velmora::testing;
 
 class MainWindowTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { setUpApplication(); }
-
     void windowIsFixedFramelessBlackAndPlaced()
     {
         Game game;
@@ -630,5 +623,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(MainWindowTest)
+VELMORA_WINDOW_TEST_MAIN(MainWindowTest)
 #include "main_window_test.moc"

@@ -12,17 +12,12 @@
 #include <cstdio>
 
 using namespace velmora;
-using velmora::testing::Game;
-using velmora::testing::InstantAnswer;
-using velmora::testing::LongPlay;
-using velmora::testing::playOn;
-using velmora::testing::residentKiB;
+using namespace velmora::testing;
 
 class MemoryTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { setUpApplication(); }
     // Each case starts with the style's picture cache empty, so it sees its
     // own growth.
     void init() { QPixmapCache::clear(); }
@@ -65,5 +60,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(MemoryTest)
+VELMORA_WINDOW_TEST_MAIN(MemoryTest)
 #include "memory_test.moc"

@@ -9,9 +9,7 @@
 #include <QTest>
 
 using namespace velmora;
-using velmora::testing::BoxAnswerer;
-using velmora::testing::Game;
-using velmora::testing::shown;
+using namespace velmora::testing;
 
 namespace {
 
@@ -43,8 +41,6 @@ class PanelsTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { setUpApplication(); }
-
     void eachGroupButtonTogglesOnlyItsOwnPanel_data()
     {
         QTest::addColumn<QString>("group");
@@ -310,5 +306,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(PanelsTest)
+VELMORA_WINDOW_TEST_MAIN(PanelsTest)
 #include "panels_test.moc"

@@ -8,7 +8,7 @@
 #include <QTest>
 
 using namespace velmora;
-using velmora::testing::BoxAnswerer;
+using namespace velmora::testing;
 
 Q_DECLARE_METATYPE(GameEnding)
 Q_DECLARE_METATYPE(AfterBoxes)
@@ -17,8 +17,6 @@ class PresenterTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { setUpApplication(); }
-
     void theErrorBoxEndsItsTextWithAFullStopWhenTheLastCharacterComesAfterIt_data()
     {
         QTest::addColumn<QString>("text");
@@ -83,5 +81,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(PresenterTest)
+VELMORA_WINDOW_TEST_MAIN(PresenterTest)
 #include "presenter_test.moc"
