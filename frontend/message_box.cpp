@@ -130,7 +130,8 @@ GameMessageBox::GameMessageBox(Kind kind, const QString& text, QWidget* parent)
     const QMargins inside = label->contentsMargins();
     if (huge || !wrapsWithin(text, label->fontMetrics(), room - inside.left() - inside.right())) {
         const int height = std::min(area.height() / 2, kScrolledLines * label->fontMetrics().lineSpacing());
-        grid->replaceWidget(label, scrollingView(text, room, height, this));
+        // The layout hands back the label's place in it, which is ours to free.
+        delete grid->replaceWidget(label, scrollingView(text, room, height, this));
         delete label;
     } else if (label->sizeHint().width() > room) {
         label->setWordWrap(true);
