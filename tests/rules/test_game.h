@@ -5,6 +5,7 @@
 #pragma once
 
 #include "rules/game_state.h"
+#include "rules/travel.h"
 #include "scripted_random.h"
 
 #include <gtest/gtest.h>
@@ -43,6 +44,13 @@ inline void PrintTo(Commodity c, std::ostream* os)
 inline void PrintTo(Ship ship, std::ostream* os)
 {
     printEnum(os, ship, "Ship", {"Corvane", "Brisel", "Nomaro", "Talvessa"});
+}
+
+inline void PrintTo(TripEvent event, std::ostream* os)
+{
+    printEnum(os, event, "TripEvent",
+        {"SmallPirateShip", "LargePirateShip", "ShipInDistress", "CustomsSearch", "BrawlAtBase", "AttackOnBase",
+            "QuietDay", "AnotherQuietDay"});
 }
 
 inline void PrintTo(GameEnding ending, std::ostream* os)
