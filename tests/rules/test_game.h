@@ -1,9 +1,10 @@
 // What the rules tests share: a game begun with known draws that a test then
-// shapes by setting fields, the check every equipment purchase must pass, a
-// reading of the loan made apart from the rules, and printers and row names
-// so that a failure shows field names instead of raw bytes.
+// shapes by setting fields, the check every equipment purchase must pass, the
+// invariants as assertions, and printers and row names so that a failure
+// shows field names instead of raw bytes.
 #pragma once
 
+#include "invariants.h"
 #include "rules/game_state.h"
 #include "rules/travel.h"
 #include "scripted_random.h"
@@ -11,9 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
-#include <cmath>
 #include <cstddef>
-#include <cstdint>
 #include <functional>
 #include <limits>
 #include <ostream>
@@ -221,15 +220,20 @@ inline void expectEquipmentPurchase(GameState state, const EquipmentRow& row, bo
     EXPECT_EQ(state, expected);
 }
 
-// The low 32 bits of the loan's whole part, worked out apart from the rules:
-// fmod is exact for every double, so the remainder modulo 2^32 of the whole
-// part is that bit pattern, whatever the size of the loan.
-inline Int32 lowBitsOfWholePart(double loan)
+// The invariants as assertions: EXPECT_TRUE(keepsInvariants(state)) names
+// the broken fact and shows the whole state.
+inline ::testing::AssertionResult keepsInvariants(const GameState& s)
 {
-    if (std::isinf(loan))
-        return 0;
-    const double low = std::fmod(std::trunc(loan), 4294967296.0);
-    return static_cast<Int32>(static_cast<std::uint32_t>(low));
+    if (const char* broken = brokenInvariant(s))
+        return ::testing::AssertionFailure() << "broken: " << broken << "\n  in " << ::testing::PrintToString(s);
+    return ::testing::AssertionSuccess();
+}
+
+inline ::testing::AssertionResult keepsPossessions(const GameState& before, const GameState& after)
+{
+    if (const char* lost = lostPossession(before, after))
+        return ::testing::AssertionFailure() << lost;
+    return ::testing::AssertionSuccess();
 }
 
 // A name for a row of a parameterised test, made of its description:
