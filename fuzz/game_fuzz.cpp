@@ -308,12 +308,9 @@ struct Game {
             if (state.smugglingRecord != before.smugglingRecord || result.ending == GameEnding::Convicted)
                 REQUIRE(event == TripEvent::CustomsSearch);
             checkOnlyChanged(before, state, [](GameState& to, const GameState& from) {
-                to.atEarth = from.atEarth;
-                to.atTavren = from.atTavren;
-                to.atOstvar = from.atOstvar;
-                to.atSelmir = from.atSelmir;
-                to.atBase = from.atBase;
-                to.atKordun = from.atKordun;
+                for (bool GameState::*at : {&GameState::atEarth, &GameState::atTavren, &GameState::atOstvar,
+                         &GameState::atSelmir, &GameState::atBase, &GameState::atKordun})
+                    to.*at = from.*at;
                 copyCreditsAndCanBuy(to, from);
                 to.stock = from.stock;
                 to.smugglingRecord = from.smugglingRecord;

@@ -88,30 +88,22 @@ inline const char* brokenInvariant(const GameState& s)
 }
 
 // What an action may not take away: equipment, base items, the enlargement
-// and the smuggling record stay once had.
+// and the smuggling record stay once had. Names the first flag lost.
 inline const char* lostPossession(const GameState& before, const GameState& after)
 {
     struct Kept {
         bool GameState::*flag;
-        const char* lost;
+        const char* name;
     };
-    static constexpr Kept kept[] = {
-        {&GameState::hasPhasers, "the phasers were taken away"},
-        {&GameState::hasTorpedoes, "the torpedoes were taken away"},
-        {&GameState::hasTractorBeam, "the tractor beam was taken away"},
-        {&GameState::hasHideout, "the hideout was taken away"},
-        {&GameState::hasBar, "the bar was taken away"},
-        {&GameState::hasMarket, "the market was taken away"},
-        {&GameState::hasGuard, "the guard was taken away"},
-        {&GameState::hasFederationOffice, "the federation office was taken away"},
-        {&GameState::hasBaseWeapons, "the base weapons were taken away"},
-        {&GameState::hasShields, "the shields were taken away"},
-        {&GameState::baseEnlarged, "the enlargement was taken away"},
-        {&GameState::smugglingRecord, "the smuggling record was wiped"},
-    };
+    static constexpr Kept kept[] = {{&GameState::hasPhasers, "hasPhasers"}, {&GameState::hasTorpedoes, "hasTorpedoes"},
+        {&GameState::hasTractorBeam, "hasTractorBeam"}, {&GameState::hasHideout, "hasHideout"},
+        {&GameState::hasBar, "hasBar"}, {&GameState::hasMarket, "hasMarket"}, {&GameState::hasGuard, "hasGuard"},
+        {&GameState::hasFederationOffice, "hasFederationOffice"}, {&GameState::hasBaseWeapons, "hasBaseWeapons"},
+        {&GameState::hasShields, "hasShields"}, {&GameState::baseEnlarged, "baseEnlarged"},
+        {&GameState::smugglingRecord, "smugglingRecord"}};
     for (const Kept& k : kept)
         if (before.*k.flag && !(after.*k.flag))
-            return k.lost;
+            return k.name;
     return nullptr;
 }
 
