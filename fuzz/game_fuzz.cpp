@@ -12,10 +12,10 @@
 #include "rules/market.h"
 #include "rules/ships.h"
 #include "rules/travel.h"
+#include "tests/rules/invariants.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
 
-#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -30,10 +30,11 @@ using namespace velmora;
 
 namespace {
 
-// The generator of a fuzzed game: every draw is taken from the input and
-// every bound asked for is remembered, so the number and order of the draws
-// are checked as well. For a long voyage it cycles through a short pattern
-// of bytes from the input, so that thousands of days cost only a few bytes.
+// The generator of a fuzzed game: every draw is taken from the input, and
+// every bound asked for and number answered is remembered, so the number and
+// order of the draws are checked as well and a trip knows its event. For a
+// long voyage it cycles through a short pattern of bytes from the input, so
+// that thousands of days cost only a few bytes.
 class FuzzRandom final : public RandomSource {
 public:
     explicit FuzzRandom(FuzzedDataProvider& bytes)
@@ -44,6 +45,28 @@ public:
     Int32 random(Int32 n) override
     {
         bounds.push_back(n);
+        values.push_back(draw(n));
+        return values.back();
+    }
+
+    void cycle(std::vector<std::uint8_t> pattern)
+    {
+        pattern_ = std::move(pattern);
+        next_ = 0;
+    }
+
+    void forget()
+    {
+        bounds.clear();
+        values.clear();
+    }
+
+    std::vector<Int32> bounds;
+    std::vector<Int32> values;
+
+private:
+    Int32 draw(Int32 n)
+    {
         if (n < 1)
             return 0; // the check of the bounds reports it
         if (pattern_.empty())
@@ -53,22 +76,13 @@ public:
         return static_cast<Int32>((high << 8 | low) % static_cast<unsigned>(n));
     }
 
-    void cycle(std::vector<std::uint8_t> pattern)
-    {
-        pattern_ = std::move(pattern);
-        next_ = 0;
-    }
-
-    std::vector<Int32> bounds;
-
-private:
     FuzzedDataProvider& bytes_;
     std::vector<std::uint8_t> pattern_;
     std::size_t next_ = 0;
 };
 
 const std::vector<Int32> kNewGameDraws = {10000, 100, 500, 1000, 2500};
-const std::vector<Int32> kTripDraws = {8, 100, 500, 1000, 2500};
+const std::vector<Int32> kTripDraws = {kTripEventCount, 100, 500, 1000, 2500};
 
 // Totals over the whole fuzzing run, printed when the fuzzer exits.
 struct Totals {
@@ -111,18 +125,6 @@ std::uint64_t actionNumber = 0;
             failed(#condition, __LINE__);                                                                              \
     } while (false)
 
-// The loan in whole credits, low 32 bits, worked out another way than the
-// rules do it: fmod is exact for every double, so the remainder modulo 2^32
-// of the whole part is the wanted bit pattern.
-Int32 low32OfWholeLoan(double loan)
-{
-    if (!std::isfinite(loan))
-        return 0;
-    const double low = std::fmod(std::trunc(std::fabs(loan)), 4294967296.0);
-    const auto bits = static_cast<std::uint32_t>(low);
-    return static_cast<Int32>(loan < 0 ? 0u - bits : bits);
-}
-
 std::int64_t cargo(const GameState& s)
 {
     std::int64_t sum = 0;
@@ -131,52 +133,12 @@ std::int64_t cargo(const GameState& s)
     return sum;
 }
 
-Int32 expectedCapacity(const GameState& s)
-{
-    if (s.ownsBrisel)
-        return 200;
-    if (s.ownsNomaro)
-        return 400;
-    if (s.ownsTalvessa)
-        return 800;
-    return 100;
-}
-
-void checkInvariants(const GameState& s)
-{
-    REQUIRE(s.atEarth + s.atTavren + s.atOstvar + s.atSelmir + s.atBase + s.atKordun == 1);
-    REQUIRE(s.ownsBrisel + s.ownsNomaro + s.ownsTalvessa <= 1);
-    REQUIRE(s.capacity == expectedCapacity(s));
-    REQUIRE(s.price[Commodity::Food] >= 50 && s.price[Commodity::Food] <= 149);
-    REQUIRE(s.price[Commodity::Syntheol] >= 250 && s.price[Commodity::Syntheol] <= 749);
-    REQUIRE(s.price[Commodity::Dilithium] >= 750 && s.price[Commodity::Dilithium] <= 1749);
-    REQUIRE(s.price[Commodity::Weapons] >= 1500 && s.price[Commodity::Weapons] <= 3999);
-    for (Commodity c : kCommodities)
-        REQUIRE(s.canBuy[c] == s.credits / s.price[c]);
-    REQUIRE(!std::isnan(s.loan) && s.loan >= 0.0);
-    REQUIRE(s.loanDue == loanDueOf(s.loan));
-    REQUIRE(s.loanDue == low32OfWholeLoan(s.loan));
-    REQUIRE(s.day >= 1);
-}
-
-// Equipment, base items, the enlargement and the smuggling record are never
-// taken away once had.
-void checkNothingLost(const GameState& before, const GameState& after)
-{
-    const auto kept = [](bool was, bool is) { return !was || is; };
-    REQUIRE(kept(before.hasPhasers, after.hasPhasers));
-    REQUIRE(kept(before.hasTorpedoes, after.hasTorpedoes));
-    REQUIRE(kept(before.hasTractorBeam, after.hasTractorBeam));
-    REQUIRE(kept(before.hasHideout, after.hasHideout));
-    REQUIRE(kept(before.hasBar, after.hasBar));
-    REQUIRE(kept(before.hasMarket, after.hasMarket));
-    REQUIRE(kept(before.hasGuard, after.hasGuard));
-    REQUIRE(kept(before.hasFederationOffice, after.hasFederationOffice));
-    REQUIRE(kept(before.hasBaseWeapons, after.hasBaseWeapons));
-    REQUIRE(kept(before.hasShields, after.hasShields));
-    REQUIRE(kept(before.baseEnlarged, after.baseEnlarged));
-    REQUIRE(kept(before.smugglingRecord, after.smugglingRecord));
-}
+// The facts that hold after every action of any game, shared with the replay test.
+#define REQUIRE_NONE_BROKEN(check)                                                                                     \
+    do {                                                                                                               \
+        if (const char* broken = (check))                                                                              \
+            failed(broken, __LINE__);                                                                                  \
+    } while (false)
 
 // `after` equals `before` apart from the fields `mayChange` copies over.
 template <typename Fields> void checkOnlyChanged(const GameState& before, const GameState& after, Fields mayChange)
@@ -236,9 +198,9 @@ struct Game {
             ++totals.endings;
             over = true;
         }
-        checkInvariants(state);
-        checkNothingLost(before, state);
-        random.bounds.clear();
+        REQUIRE_NONE_BROKEN(testing::brokenInvariant(state));
+        REQUIRE_NONE_BROKEN(testing::lostPossession(before, state));
+        random.forget();
     }
 
     void trade(bool buying, Commodity c, const std::string& text)
@@ -328,13 +290,27 @@ struct Game {
                 REQUIRE(result.endIndex == 0);
             if (result.ending == GameEnding::Convicted)
                 REQUIRE(before.smugglingRecord && !before.hasHideout && before.stock[Commodity::Weapons] != 0);
+
+            // What the day's event may say and touch, by the event drawn.
+            const auto event = static_cast<TripEvent>(random.values.front());
+            const std::size_t judged = before.credits < 0 || before.credits > 2'000'000 ? 1 : 0;
+            if (event == TripEvent::QuietDay || event == TripEvent::AnotherQuietDay) {
+                REQUIRE(result.messages.size() == judged);
+                REQUIRE(state.credits == wrapped(std::int64_t {before.credits} + before.dailyIncome));
+            } else {
+                // Every event says what happened; only the attack on the base can say it twice.
+                REQUIRE(result.messages.size() > judged);
+                REQUIRE(result.messages.size() - judged <= (event == TripEvent::AttackOnBase ? 2u : 1u));
+            }
+            if (state.stock != before.stock)
+                REQUIRE(event == TripEvent::SmallPirateShip || event == TripEvent::LargePirateShip
+                    || event == TripEvent::CustomsSearch);
+            if (state.smugglingRecord != before.smugglingRecord || result.ending == GameEnding::Convicted)
+                REQUIRE(event == TripEvent::CustomsSearch);
             checkOnlyChanged(before, state, [](GameState& to, const GameState& from) {
-                to.atEarth = from.atEarth;
-                to.atTavren = from.atTavren;
-                to.atOstvar = from.atOstvar;
-                to.atSelmir = from.atSelmir;
-                to.atBase = from.atBase;
-                to.atKordun = from.atKordun;
+                for (bool GameState::*at : {&GameState::atEarth, &GameState::atTavren, &GameState::atOstvar,
+                         &GameState::atSelmir, &GameState::atBase, &GameState::atKordun})
+                    to.*at = from.*at;
                 copyCreditsAndCanBuy(to, from);
                 to.stock = from.stock;
                 to.smugglingRecord = from.smugglingRecord;
@@ -455,8 +431,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     REQUIRE(start.messages.empty() && start.ending == GameEnding::None);
     REQUIRE(game.state.credits >= 30000 && game.state.credits <= 39999);
     REQUIRE(game.state.loan == game.state.credits && game.state.day == 1 && game.state.atEarth);
-    checkInvariants(game.state);
-    game.random.bounds.clear();
+    REQUIRE_NONE_BROKEN(testing::brokenInvariant(game.state));
+    game.random.forget();
     ++totals.actions;
 
     // Long voyages let a short input reach the loans of thousands of days;

@@ -30,10 +30,10 @@ bool weaponsAboard(const GameState& state)
     return state.stock[Commodity::Weapons] != 0; // a negative stock counts too
 }
 
-void applyEvent(GameState& state, Int32 event, ActionResult& result)
+void applyEvent(GameState& state, TripEvent event, ActionResult& result)
 {
     switch (event) {
-    case 0:
+    case TripEvent::SmallPirateShip:
         if (!state.hasPhasers) {
             result.add("Vaše loď byla přepadena menší pirátskou lodí. Díky absenci phaserů piráti ochromili loď a z "
                        "vašeho skladu transportovali 50% vašeho zboží.");
@@ -44,7 +44,7 @@ void applyEvent(GameState& state, Int32 event, ActionResult& result)
                        "útěk.");
         }
         break;
-    case 1:
+    case TripEvent::LargePirateShip:
         if (!state.hasTorpedoes) {
             result.add("Vaše loď byla přepadena velkou pirátskou lodí. Bez torpéd jste neměl šanci ji poškodit. "
                        "Ochromili vaši loď a transportovali všechno zboží z vašeho skladu.");
@@ -59,7 +59,7 @@ void applyEvent(GameState& state, Int32 event, ActionResult& result)
                        "útěk.");
         }
         break;
-    case 2:
+    case TripEvent::ShipInDistress:
         if (!state.hasTractorBeam) {
             result.add("Vaše senzory zaznamenaly menší loď s rozbitými motory přitahovanou k žhnoucí hvězdě. "
                        "Transportéry jsou rušeny hvězdou a poněvadž nemáte tažný paprsek můžete pouze sledovat jak loď "
@@ -70,7 +70,7 @@ void applyEvent(GameState& state, Int32 event, ActionResult& result)
             state.credits = wrapAdd(state.credits, 5000);
         }
         break;
-    case 3:
+    case TripEvent::CustomsSearch:
         if (!weaponsAboard(state)) {
             result.add("Loď Federace u vás provedla senzorový průzkum. Žádné ilegální zboží nenašla, tudíž vás "
                        "pustila abyste pokračoval v cestě.");
@@ -90,7 +90,7 @@ void applyEvent(GameState& state, Int32 event, ActionResult& result)
                 "spoustu let ve vězení. Konec hry.");
         }
         break;
-    case 4:
+    case TripEvent::BrawlAtBase:
         if (!state.hasGuard) {
             result.add("Na vaší základně se strhla bitka. Několik členů personálu bylo zraněno a spousta vybavení byla "
                        "rozbita. Za nové vybavení a ošetření jste zaplatil 10 000 kreditů.");
@@ -101,7 +101,7 @@ void applyEvent(GameState& state, Int32 event, ActionResult& result)
             state.credits = wrapAdd(state.credits, 5000);
         }
         break;
-    case 5: {
+    case TripEvent::AttackOnBase: {
         // Judged before any of the rows applies; with shields, no office and
         // base weapons both the repair and the bounty rows hold.
         const bool shields = state.hasShields;
@@ -129,7 +129,8 @@ void applyEvent(GameState& state, Int32 event, ActionResult& result)
         }
         break;
     }
-    default: // 6 and 7: a quiet day
+    case TripEvent::QuietDay:
+    case TripEvent::AnotherQuietDay:
         break;
     }
 }
@@ -170,7 +171,7 @@ ActionResult travelTo(GameState& state, Place place, RandomSource& random)
         state.*info(other).flag = false;
     state.*destination.flag = true;
 
-    applyEvent(state, random.random(8), result);
+    applyEvent(state, static_cast<TripEvent>(random.random(kTripEventCount)), result);
 
     state.credits = wrapAdd(state.credits, state.dailyIncome);
     state.loan = growLoan(state.loan);

@@ -7,7 +7,6 @@
 #include <cstddef>
 #include <ostream>
 #include <string>
-#include <tuple>
 #include <vector>
 
 namespace velmora {
@@ -19,39 +18,25 @@ const std::string kAlreadyEnlarged = "Základna již byla zvětšena.";
 const std::string kEnlargementShort = "Nemáte dostatek kreditů. (Potřebujete 200 000)";
 const std::string kIncomplete = "Pro rozšíření základny potřebujete kompletní vábavu.";
 
-struct ItemRow {
-    const char* name;
-    BaseItem item;
-    Int32 price;
-    Int32 incomeChange;
-    bool GameState::*flag;
-    std::string alreadyThere;
-    std::string tooExpensive;
-};
-
-void PrintTo(const ItemRow& row, std::ostream* os)
-{
-    *os << row.name;
-}
-
-const ItemRow kItemRows[] = {
-    {"bar", BaseItem::Bar, 25000, 500, &GameState::hasBar, "Bar už je postavený.",
-        "Nemáte dostatek kreditů ! (Potřebujete 25 000)"},
-    {"market", BaseItem::Market, 15000, 200, &GameState::hasMarket, "Tržiště je již postaveno.",
-        "Nemáte dostatek kreditů ! (Potřebujete 15 000)"},
-    {"guard", BaseItem::Guard, 5000, -100, &GameState::hasGuard, "Garvonská stráž již byla najmuta.",
-        "Nemáte dostatek kreditů. (Potřebujete 5 000)"},
-    {"federation office", BaseItem::FederationOffice, 20000, 300, &GameState::hasFederationOffice,
-        "Federace již zde má svou kancelář.", "Nemáte dostatek kreditů ! (Potřebujete 20 000)"},
-    {"base weapons", BaseItem::BaseWeapons, 25000, 0, &GameState::hasBaseWeapons, "Zbraně jsou již nainstalovány.",
-        "Nemáte dostatek kreditů ! (Potřebujete 25 000)"},
-    {"shields", BaseItem::Shields, 20000, 0, &GameState::hasShields, "Štítový generátor je již nainstalován.",
-        "Nemáte dostatek kreditů (Potřebujete 20 000)"},
+// The last number of a row is what the item adds to the daily income.
+const EquipmentRow<BaseItem> kItemRows[] = {
+    {"bar", BaseItem::Bar, 25000, &GameState::hasBar, "Bar už je postavený.",
+        "Nemáte dostatek kreditů ! (Potřebujete 25 000)", 500},
+    {"market", BaseItem::Market, 15000, &GameState::hasMarket, "Tržiště je již postaveno.",
+        "Nemáte dostatek kreditů ! (Potřebujete 15 000)", 200},
+    {"guard", BaseItem::Guard, 5000, &GameState::hasGuard, "Garvonská stráž již byla najmuta.",
+        "Nemáte dostatek kreditů. (Potřebujete 5 000)", -100},
+    {"federation office", BaseItem::FederationOffice, 20000, &GameState::hasFederationOffice,
+        "Federace již zde má svou kancelář.", "Nemáte dostatek kreditů ! (Potřebujete 20 000)", 300},
+    {"base weapons", BaseItem::BaseWeapons, 25000, &GameState::hasBaseWeapons, "Zbraně jsou již nainstalovány.",
+        "Nemáte dostatek kreditů ! (Potřebujete 25 000)", 0},
+    {"shields", BaseItem::Shields, 20000, &GameState::hasShields, "Štítový generátor je již nainstalován.",
+        "Nemáte dostatek kreditů (Potřebujete 20 000)", 0},
 };
 
 void fitOut(GameState& state)
 {
-    for (const ItemRow& row : kItemRows)
+    for (const auto& row : kItemRows)
         state.*row.flag = true;
     state.dailyIncome = 900;
 }
@@ -59,30 +44,16 @@ void fitOut(GameState& state)
 // ---------------------------------------------------------------------------
 // Base items
 
-using ItemPurchase = std::tuple<ItemRow, bool, Purse>; // the item, built already, the balance
-
-class BuyBaseItemRow : public ::testing::TestWithParam<ItemPurchase> { };
+class BuyBaseItemRow : public ::testing::TestWithParam<EquipmentPurchase<BaseItem>> { };
 
 // The game underway already earns 300 a day: an item adds its change to that.
 TEST_P(BuyBaseItemRow, ChecksOwnedAndCreditsIndependentlyAndBuysOnlyWhenBothPass)
 {
-    const auto& [row, owned, purse] = GetParam();
-    const BaseItem item = row.item;
-    const Int32 incomeChange = row.incomeChange;
-    expectEquipmentPurchase(
-        gameUnderway(), {row.price, row.flag, row.alreadyThere, row.tooExpensive}, owned, purse,
-        [item](GameState& s) { return buyBaseItem(s, item); },
-        [incomeChange](GameState& s) { s.dailyIncome = wrapAdd(s.dailyIncome, incomeChange); });
+    expectEquipmentPurchase(gameUnderway(), GetParam(), &buyBaseItem);
 }
 
-std::string rowName(const ::testing::TestParamInfo<ItemPurchase>& info)
-{
-    const auto& [row, owned, purse] = info.param;
-    return testName(row.name) + (owned ? "_Built_" : "_NotBuilt_") + ::testing::PrintToString(purse);
-}
-
-INSTANTIATE_TEST_SUITE_P(EveryItem, BuyBaseItemRow,
-    ::testing::Combine(::testing::ValuesIn(kItemRows), ::testing::Bool(), ::testing::ValuesIn(kPurses)), rowName);
+INSTANTIATE_TEST_SUITE_P(
+    EveryItem, BuyBaseItemRow, everyEquipmentPurchase(kItemRows), equipmentPurchaseName<BaseItem>("Built"));
 
 TEST(BuyBaseItem, AllSixInAnyOrderBringNineHundredADayAndEnlargingTriplesIt)
 {

@@ -1,6 +1,4 @@
 #include "rules/loan.h"
-#include "rules/travel.h"
-#include "test_game.h"
 
 #include <gtest/gtest.h>
 
@@ -86,36 +84,6 @@ TEST(LoanDue, TruncatesTowardZeroAndKeepsTheLow32Bits)
     };
     for (const Case& c : cases)
         EXPECT_EQ(loanDueOf(c.loan), c.due) << std::fixed << c.loan;
-}
-
-TEST(LoanGrowth, ALongGameWithoutRepaymentStaysDefinedToInfinity)
-{
-    GameState state;
-    testing::ScriptedRandom start;
-    start.expectNewGame(30000, 50, 250, 750, 1500);
-    newGame(state, start);
-
-    SeededRandom random(7);
-    int trips = 0;
-    bool passed31Bits = false;
-    while (std::isfinite(state.loan) && trips < 60000) {
-        travelTo(state, state.atEarth ? Place::Tavren : Place::Earth, random);
-        ++trips;
-        ASSERT_EQ(state.loanDue, testing::lowBitsOfWholePart(state.loan))
-            << "on trip " << trips << " with a loan of " << std::fixed << state.loan;
-        if (state.loan >= 2147483648.0 && !passed31Bits) {
-            passed31Bits = true;
-            EXPECT_GE(trips, 732);
-            EXPECT_LE(trips, 751);
-        }
-    }
-    EXPECT_TRUE(passed31Bits);
-    EXPECT_EQ(state.loan, std::numeric_limits<double>::infinity());
-    EXPECT_EQ(state.loanDue, 0);
-    // The game still plays after the loan has overflowed.
-    const Int32 day = state.day;
-    travelTo(state, state.atEarth ? Place::Tavren : Place::Earth, random);
-    EXPECT_EQ(state.day, day + 1);
 }
 
 } // namespace

@@ -85,6 +85,9 @@ TEST(LongPlay, FiftyThousandTripsKeepTheLoanDueDefinedThroughEveryWidthAndTheGam
                 // Just past 2^31 the truncated loan no longer fits and wraps
                 // to a negative amount.
                 EXPECT_LT(state.loanDue, 0);
+                // Every starting loan of a new game gets there within these trips.
+                EXPECT_GE(trip, 732);
+                EXPECT_LE(trip, 751);
             }
             if (!crossed63 && state.loan >= twoTo63) {
                 crossed63 = trip;

@@ -82,7 +82,7 @@ TEST(RepayLoan, AfterARepaymentTheLoanStaysAtZeroAndRepayingAgainCostsNothing)
     GameState state = startedGame({}, 30050);
     ScriptedRandom random;
     for (int trip = 0; trip < 4; ++trip)
-        random.expectTrip(6);
+        random.expectTrip(TripEvent::QuietDay);
 
     travelTo(state, Place::Tavren, random);
     EXPECT_EQ(state.loan, 30500.75);

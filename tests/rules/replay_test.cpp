@@ -5,7 +5,6 @@
 #include "rules/ships.h"
 #include "rules/travel.h"
 #include "test_game.h"
-#include <cstdio>
 
 #include <gtest/gtest.h>
 
@@ -80,29 +79,11 @@ void fold(Digest& digest, const ActionResult& result)
     digest.number(result.ending == GameEnding::None ? 0 : result.endIndex, 4);
 }
 
-// What holds after every action of a game, whatever the draws.
-void expectInvariants(const GameState& s)
-{
-    const int places = s.atEarth + s.atTavren + s.atOstvar + s.atSelmir + s.atBase + s.atKordun;
-    EXPECT_EQ(places, 1);
-    EXPECT_LE(s.ownsBrisel + s.ownsNomaro + s.ownsTalvessa, 1);
-    EXPECT_EQ(s.capacity, shipCapacity(currentShip(s)));
-    for (Commodity c : kCommodities)
-        EXPECT_EQ(s.canBuy[c], s.credits / s.price[c]);
-    EXPECT_EQ(s.loanDue, loanDueOf(s.loan));
-    EXPECT_TRUE(s.price[Commodity::Food] >= 50 && s.price[Commodity::Food] <= 149);
-    EXPECT_TRUE(s.price[Commodity::Syntheol] >= 250 && s.price[Commodity::Syntheol] <= 749);
-    EXPECT_TRUE(s.price[Commodity::Dilithium] >= 750 && s.price[Commodity::Dilithium] <= 1749);
-    EXPECT_TRUE(s.price[Commodity::Weapons] >= 1500 && s.price[Commodity::Weapons] <= 3999);
-}
-
 // Where a price stands within its range, in thousandths: 0 at the lowest.
 Int32 pricePosition(const GameState& s, Commodity c)
 {
-    constexpr Int32 lowest[] = {50, 250, 750, 1500};
-    constexpr Int32 span[] = {100, 500, 1000, 2500};
-    const auto i = static_cast<std::size_t>(c) - 1;
-    return (s.price[c] - lowest[i]) * 1000 / span[i];
+    const testing::PriceRange range = testing::priceRange(c);
+    return (s.price[c] - range.lowest) * 1000 / range.span;
 }
 
 Commodity cheapest(const GameState& s)
@@ -236,13 +217,16 @@ TEST(Replay, SeededGamesOfManyActionsPlayAsRecorded)
     GameState state;
     newGame(state, game);
     fold(digest, state);
+    EXPECT_TRUE(testing::keepsInvariants(state));
 
     for (int action = 0; action < 600; ++action) {
         SCOPED_TRACE(::testing::Message() << "action " << action);
+        const GameState before = state;
         const ActionResult result = play(state, player, game, digest);
         fold(digest, result);
         fold(digest, state);
-        expectInvariants(state);
+        EXPECT_TRUE(testing::keepsInvariants(state));
+        EXPECT_TRUE(testing::keepsPossessions(before, state));
 
         if (result.ending != GameEnding::None) {
             // The program would close here; the replay goes on with a new game.

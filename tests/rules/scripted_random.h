@@ -3,6 +3,7 @@
 #pragma once
 
 #include "rules/random.h"
+#include "rules/travel.h"
 
 #include <gtest/gtest.h>
 
@@ -35,9 +36,9 @@ public:
     }
 
     // The five draws of a trip: the event, then the four prices.
-    void expectTrip(Int32 event, Int32 food = 50, Int32 syntheol = 250, Int32 dilithium = 750, Int32 weapons = 1500)
+    void expectTrip(TripEvent event, Int32 food = 50, Int32 syntheol = 250, Int32 dilithium = 750, Int32 weapons = 1500)
     {
-        expect(8, event);
+        expect(kTripEventCount, static_cast<Int32>(event));
         expectPrices(food, syntheol, dilithium, weapons);
     }
 

@@ -6,7 +6,6 @@
 
 #include <ostream>
 #include <string>
-#include <tuple>
 #include <variant>
 #include <vector>
 
@@ -192,21 +191,7 @@ TEST(BuyShip, EquipmentStaysFittedOnEveryLaterShip)
 // ---------------------------------------------------------------------------
 // Ship equipment
 
-struct ItemRow {
-    const char* name;
-    ShipItem item;
-    Int32 price;
-    bool GameState::*flag;
-    std::string alreadyFitted;
-    std::string tooExpensive;
-};
-
-void PrintTo(const ItemRow& row, std::ostream* os)
-{
-    *os << row.name;
-}
-
-const ItemRow kItemRows[] = {
+const EquipmentRow<ShipItem> kItemRows[] = {
     {"phasers", ShipItem::Phasers, 10000, &GameState::hasPhasers, "Vaše loď je již vybavena phaserovými zbraněmi",
         "Nemáte dostatek kreditů ! (Potřebujete 10 000)"},
     {"torpedoes", ShipItem::Torpedoes, 15000, &GameState::hasTorpedoes, "Vaše loď je již vybavena torpédy.",
@@ -217,29 +202,17 @@ const ItemRow kItemRows[] = {
         "Vaše loď již má instalovanou speciální pašeráckou skrýš.", "Nemáte dostatek kreditů ! (Potřebujete 25 000)"},
 };
 
-using ItemPurchase = std::tuple<ItemRow, bool, Purse>; // the item, fitted already, the balance
-
-class BuyShipItemRow : public ::testing::TestWithParam<ItemPurchase> { };
+class BuyShipItemRow : public ::testing::TestWithParam<EquipmentPurchase<ShipItem>> { };
 
 TEST_P(BuyShipItemRow, ChecksFittedAndCreditsIndependentlyAndBuysOnlyWhenBothPass)
 {
-    const auto& [row, fitted, purse] = GetParam();
-    const ShipItem item = row.item;
     GameState state = gameUnderway();
     fly(state, Ship::Nomaro, 400);
-    expectEquipmentPurchase(
-        state, {row.price, row.flag, row.alreadyFitted, row.tooExpensive}, fitted, purse,
-        [item](GameState& s) { return buyShipItem(s, item); }, [](GameState&) {});
+    expectEquipmentPurchase(state, GetParam(), &buyShipItem);
 }
 
-std::string rowName(const ::testing::TestParamInfo<ItemPurchase>& info)
-{
-    const auto& [row, fitted, purse] = info.param;
-    return testName(row.name) + (fitted ? "_Fitted_" : "_NotFitted_") + ::testing::PrintToString(purse);
-}
-
-INSTANTIATE_TEST_SUITE_P(EveryItem, BuyShipItemRow,
-    ::testing::Combine(::testing::ValuesIn(kItemRows), ::testing::Bool(), ::testing::ValuesIn(kPurses)), rowName);
+INSTANTIATE_TEST_SUITE_P(
+    EveryItem, BuyShipItemRow, everyEquipmentPurchase(kItemRows), equipmentPurchaseName<ShipItem>("Fitted"));
 
 } // namespace
 } // namespace velmora

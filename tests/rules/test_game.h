@@ -1,23 +1,23 @@
 // What the rules tests share: a game begun with known draws that a test then
-// shapes by setting fields, the check every equipment purchase must pass, a
-// reading of the loan made apart from the rules, and printers and row names
-// so that a failure shows field names instead of raw bytes.
+// shapes by setting fields, the check every equipment purchase must pass, the
+// invariants as assertions, and printers and row names so that a failure
+// shows field names instead of raw bytes.
 #pragma once
 
+#include "invariants.h"
 #include "rules/game_state.h"
+#include "rules/travel.h"
 #include "scripted_random.h"
 
 #include <gtest/gtest.h>
 
 #include <cctype>
-#include <cmath>
 #include <cstddef>
-#include <cstdint>
-#include <functional>
 #include <limits>
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <vector>
 
 namespace velmora {
@@ -43,6 +43,13 @@ inline void PrintTo(Commodity c, std::ostream* os)
 inline void PrintTo(Ship ship, std::ostream* os)
 {
     printEnum(os, ship, "Ship", {"Corvane", "Brisel", "Nomaro", "Talvessa"});
+}
+
+inline void PrintTo(TripEvent event, std::ostream* os)
+{
+    printEnum(os, event, "TripEvent",
+        {"SmallPirateShip", "LargePirateShip", "ShipInDistress", "CustomsSearch", "BrawlAtBase", "AttackOnBase",
+            "QuietDay", "AnotherQuietDay"});
 }
 
 inline void PrintTo(GameEnding ending, std::ostream* os)
@@ -176,52 +183,21 @@ inline void PrintTo(Purse purse, std::ostream* os)
 
 inline constexpr Purse kPurses[] = {Purse::ExactPrice, Purse::OneShort, Purse::TenThousandOver, Purse::Overdrawn};
 
-// A piece of equipment for the ship or the base, as the player should meet it.
-struct EquipmentRow {
-    Int32 price;
-    bool GameState::*flag;
-    std::string alreadyOwned;
-    std::string tooExpensive;
-};
-
-// What buying equipment must do, the ship's and the base's alike: name the
-// item already owned and the credits short independently, and only when
-// neither holds take the price, set the flag and recount canBuy, plus what
-// `alsoOnPurchase` adds. `state` flies its ship at prices 50 / 250 / 750 / 1 500.
-inline void expectEquipmentPurchase(GameState state, const EquipmentRow& row, bool owned, Purse purse,
-    const std::function<ActionResult(GameState&)>& buy, const std::function<void(GameState&)>& alsoOnPurchase)
+// The invariants as assertions: EXPECT_TRUE(keepsInvariants(state)) names
+// the broken fact and shows the whole state.
+inline ::testing::AssertionResult keepsInvariants(const GameState& s)
 {
-    state.*row.flag = owned;
-    setCredits(state, creditsFor(purse, row.price));
-    GameState expected = state;
-    Messages messages;
-    if (owned)
-        messages.push_back(row.alreadyOwned);
-    if (purse == Purse::OneShort || purse == Purse::Overdrawn)
-        messages.push_back(row.tooExpensive);
-    if (messages.empty()) {
-        expected.*row.flag = true;
-        expected.credits = purse == Purse::ExactPrice ? 0 : 10000;
-        expected.canBuy = purse == Purse::ExactPrice ? fourValues(0, 0, 0, 0) : fourValues(200, 40, 13, 6);
-        alsoOnPurchase(expected);
-    }
-
-    const ActionResult result = buy(state);
-
-    EXPECT_EQ(result.messages, messages);
-    EXPECT_EQ(result.ending, GameEnding::None);
-    EXPECT_EQ(state, expected);
+    if (const char* broken = brokenInvariant(s))
+        return ::testing::AssertionFailure() << "broken: " << broken << "\n  in " << ::testing::PrintToString(s);
+    return ::testing::AssertionSuccess();
 }
 
-// The low 32 bits of the loan's whole part, worked out apart from the rules:
-// fmod is exact for every double, so the remainder modulo 2^32 of the whole
-// part is that bit pattern, whatever the size of the loan.
-inline Int32 lowBitsOfWholePart(double loan)
+inline ::testing::AssertionResult keepsPossessions(const GameState& before, const GameState& after)
 {
-    if (std::isinf(loan))
-        return 0;
-    const double low = std::fmod(std::trunc(loan), 4294967296.0);
-    return static_cast<Int32>(static_cast<std::uint32_t>(low));
+    if (const char* lost = lostPossession(before, after))
+        return ::testing::AssertionFailure() << "lost " << lost << "\n  from " << ::testing::PrintToString(before)
+                                             << "\n  to " << ::testing::PrintToString(after);
+    return ::testing::AssertionSuccess();
 }
 
 // A name for a row of a parameterised test, made of its description:
@@ -243,6 +219,72 @@ inline std::string testName(std::string_view description)
         }
     }
     return name;
+}
+
+// A piece of equipment for the ship or the base, as the player should meet it.
+template <typename Item> struct EquipmentRow {
+    const char* name;
+    Item item;
+    Int32 price;
+    bool GameState::*flag;
+    std::string alreadyOwned;
+    std::string tooExpensive;
+    Int32 incomeChange = 0; // what owning it adds to the daily income
+};
+
+template <typename Item> void PrintTo(const EquipmentRow<Item>& row, std::ostream* os)
+{
+    *os << row.name;
+}
+
+// The cases of an equipment purchase: every row, owned already or not, with
+// every balance.
+template <typename Item> using EquipmentPurchase = std::tuple<EquipmentRow<Item>, bool, Purse>;
+
+template <typename Item, std::size_t N> auto everyEquipmentPurchase(const EquipmentRow<Item> (&rows)[N])
+{
+    return ::testing::Combine(::testing::ValuesIn(rows), ::testing::Bool(), ::testing::ValuesIn(kPurses));
+}
+
+// Names such a case after the row, whether it is `owned` and the balance:
+// TractorBeam_NotFitted_OneShort.
+template <typename Item> auto equipmentPurchaseName(std::string owned)
+{
+    return [owned](const ::testing::TestParamInfo<EquipmentPurchase<Item>>& info) {
+        const auto& [row, isOwned, purse] = info.param;
+        return testName(row.name) + (isOwned ? "_" : "_Not") + owned + "_" + ::testing::PrintToString(purse);
+    };
+}
+
+// What buying equipment must do, the ship's and the base's alike: name the
+// item already owned and the credits short independently, and only when
+// neither holds take the price, set the flag, change the income and recount
+// canBuy. `state` flies its ship at prices 50 / 250 / 750 / 1 500.
+template <typename Item>
+void expectEquipmentPurchase(
+    GameState state, const EquipmentPurchase<Item>& purchase, ActionResult (*buy)(GameState&, Item))
+{
+    const auto& [row, owned, purse] = purchase;
+    state.*row.flag = owned;
+    setCredits(state, creditsFor(purse, row.price));
+    GameState expected = state;
+    Messages messages;
+    if (owned)
+        messages.push_back(row.alreadyOwned);
+    if (purse == Purse::OneShort || purse == Purse::Overdrawn)
+        messages.push_back(row.tooExpensive);
+    if (messages.empty()) {
+        expected.*row.flag = true;
+        expected.credits = purse == Purse::ExactPrice ? 0 : 10000;
+        expected.canBuy = purse == Purse::ExactPrice ? fourValues(0, 0, 0, 0) : fourValues(200, 40, 13, 6);
+        expected.dailyIncome = wrapAdd(expected.dailyIncome, row.incomeChange);
+    }
+
+    const ActionResult result = buy(state, row.item);
+
+    EXPECT_EQ(result.messages, messages);
+    EXPECT_EQ(result.ending, GameEnding::None);
+    EXPECT_EQ(state, expected);
 }
 
 } // namespace testing

@@ -86,7 +86,7 @@ void moveTo(GameState& state, Place place)
 // Every trip here draws these prices after its event.
 constexpr testing::Prices kTripPrices = {.food = 60, .syntheol = 300, .dilithium = 800, .weapons = 2000};
 
-void expectTrip(ScriptedRandom& random, Int32 event)
+void expectTrip(ScriptedRandom& random, TripEvent event)
 {
     random.expectTrip(event, kTripPrices.food, kTripPrices.syntheol, kTripPrices.dilithium, kTripPrices.weapons);
 }
@@ -135,9 +135,9 @@ TEST(Travel, TripToWherePlayerIsGivesThatPlacesMessageAndChangesAndDrawsNothing)
 
 TEST(Travel, QuietDayStillMovesPaysGrowsTheLoanCountsAndDrawsEventThenPrices)
 {
-    for (Int32 event : {6, 7}) {
+    for (TripEvent event : {TripEvent::QuietDay, TripEvent::AnotherQuietDay}) {
         for (const PlaceRow& row : kPlaceRows) {
-            SCOPED_TRACE(::testing::Message() << "event " << event << " on the way to " << row.caption);
+            SCOPED_TRACE(::testing::Message() << ::testing::PrintToString(event) << " on the way to " << row.caption);
             GameState state = startedGame();
             // Start somewhere else, so that every place is once the destination.
             moveTo(state, row.place == Place::Earth ? Place::Base : Place::Earth);
@@ -165,8 +165,7 @@ TEST(Travel, NewPricesComeFromTheFourDrawsAfterTheEventDraw)
 {
     GameState state = startedGame();
     ScriptedRandom random;
-    random.expect(8, 2);
-    random.expectPrices(149, 749, 1749, 3999);
+    random.expectTrip(TripEvent::ShipInDistress, 149, 749, 1749, 3999);
 
     const ActionResult result = travelTo(state, Place::Selmir, random);
 
@@ -180,9 +179,9 @@ TEST(Travel, DayCountsTripsAndTheLoanCompoundsOnEachOfThem)
 {
     GameState state = startedGame();
     ScriptedRandom random;
-    expectTrip(random, 6);
-    expectTrip(random, 7);
-    expectTrip(random, 6);
+    expectTrip(random, TripEvent::QuietDay);
+    expectTrip(random, TripEvent::AnotherQuietDay);
+    expectTrip(random, TripEvent::QuietDay);
 
     travelTo(state, Place::Tavren, random);
     EXPECT_EQ(state.day, 2);
@@ -230,7 +229,7 @@ TEST(Travel, DailyIncomeIsPaidWhateverItsSignAndEvenIntoDebt)
         expected.credits = c.creditsAfter;
         expected.canBuy = fourValues(c.canBuy[0], c.canBuy[1], c.canBuy[2], c.canBuy[3]);
         ScriptedRandom random;
-        expectTrip(random, 7);
+        expectTrip(random, TripEvent::AnotherQuietDay);
 
         const ActionResult result = travelTo(state, Place::Ostvar, random);
 
@@ -262,7 +261,7 @@ TEST(Travel, DepartureJudgesTheBalanceStrictlyAndTheTripStillHappens)
         GameState state = startedGame();
         setCredits(state, c.credits);
         ScriptedRandom random;
-        expectTrip(random, 6);
+        expectTrip(random, TripEvent::QuietDay);
 
         const ActionResult result = travelTo(state, Place::Tavren, random);
 
@@ -288,7 +287,7 @@ TEST(Travel, BankruptcyAtDepartureDoesNotCutTheDayShort)
     expected.credits = -10500; // the brawl's 10 000, then the income
     expected.canBuy = fourValues(-175, -35, -13, -5);
     ScriptedRandom random;
-    expectTrip(random, 4);
+    expectTrip(random, TripEvent::BrawlAtBase);
 
     const ActionResult result = travelTo(state, Place::Base, random);
 
@@ -317,7 +316,7 @@ TEST(Travel, ConvictionOnTheWayKeepsTheDepartureEndingFirst)
         state.smugglingRecord = true;
         setCredits(state, c.credits);
         ScriptedRandom random;
-        expectTrip(random, 3);
+        expectTrip(random, TripEvent::CustomsSearch);
 
         const ActionResult result = travelTo(state, Place::Kordun, random);
 
@@ -334,18 +333,21 @@ TEST(Travel, BalanceChangedOnTheWayIsJudgedOnlyAtTheNextDeparture)
     struct Case {
         const char* name;
         Int32 credits;
-        Int32 event;
+        TripEvent event;
         std::function<void(GameState&)> setup;
         Int32 creditsOnArrival;
         GameEnding nextDeparture;
         std::string judgement;
     };
     const Case cases[] = {
-        {"customs fine", 30000, 3, [](GameState& s) { s.stock[Commodity::Weapons] = 1; }, -20000, GameEnding::Bankrupt,
-            kBankrupt},
-        {"negative income", 50, 6, [](GameState& s) { s.dailyIncome = -100; }, -50, GameEnding::Bankrupt, kBankrupt},
-        {"rescue reward", 1999000, 2, [](GameState& s) { s.hasTractorBeam = true; }, 2004000, GameEnding::Won, kWon},
-        {"daily income", 1999999, 6, [](GameState& s) { s.dailyIncome = 2; }, 2000001, GameEnding::Won, kWon},
+        {"customs fine", 30000, TripEvent::CustomsSearch, [](GameState& s) { s.stock[Commodity::Weapons] = 1; }, -20000,
+            GameEnding::Bankrupt, kBankrupt},
+        {"negative income", 50, TripEvent::QuietDay, [](GameState& s) { s.dailyIncome = -100; }, -50,
+            GameEnding::Bankrupt, kBankrupt},
+        {"rescue reward", 1999000, TripEvent::ShipInDistress, [](GameState& s) { s.hasTractorBeam = true; }, 2004000,
+            GameEnding::Won, kWon},
+        {"daily income", 1999999, TripEvent::QuietDay, [](GameState& s) { s.dailyIncome = 2; }, 2000001,
+            GameEnding::Won, kWon},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -354,7 +356,7 @@ TEST(Travel, BalanceChangedOnTheWayIsJudgedOnlyAtTheNextDeparture)
         setCredits(state, c.credits);
         ScriptedRandom random;
         random.expectTrip(c.event);
-        random.expectTrip(6);
+        random.expectTrip(TripEvent::QuietDay);
 
         const ActionResult first = travelTo(state, Place::Selmir, random);
         EXPECT_EQ(first.ending, GameEnding::None);
@@ -373,9 +375,36 @@ TEST(Travel, BalanceChangedOnTheWayIsJudgedOnlyAtTheNextDeparture)
 // ---------------------------------------------------------------------------
 // The day's event
 
+// The numbers themselves, not only their names: a recorded seed meets the
+// same events only while each number keeps its event.
+TEST(Travel, EachNumberOfTheEventDrawBringsItsEvent)
+{
+    const Messages byNumber[] = {
+        {kSmallPiratesTakeHalf},
+        {kLargePiratesTakeAll},
+        {kDistressLost},
+        {kSearchFine},
+        {kBrawlDamage},
+        {kAttackNoShields},
+        {},
+        {},
+    };
+    for (Int32 number = 0; number < 8; ++number) {
+        SCOPED_TRACE(::testing::Message() << "drawing " << number);
+        GameState state = startedGame(); // nothing fitted, no record
+        setStock(state, 0, 0, 0, 1);
+        ScriptedRandom random;
+        random.expect(8, number);
+        random.expectPrices(50, 250, 750, 1500);
+
+        EXPECT_EQ(travelTo(state, Place::Tavren, random).messages, byNumber[number]);
+        EXPECT_TRUE(random.exhausted());
+    }
+}
+
 struct EventCase {
     const char* name;
-    Int32 event;
+    TripEvent event;
     std::function<void(GameState&)> setup; // equipment, record, cargo before the trip
     Messages messages;
     std::function<void(GameState&)> outcome; // what the event does besides the balance
@@ -397,70 +426,76 @@ const std::vector<EventCase>& eventCases()
 {
     constexpr std::array<Int32, 4> at30000 = {500, 100, 37, 15};
     static const std::vector<EventCase> cases = {
-        {"small pirates, no phasers", 0, nothing, {kSmallPiratesTakeHalf},
+        {"small pirates, no phasers", TripEvent::SmallPirateShip, nothing, {kSmallPiratesTakeHalf},
             [](GameState& s) { setStock(s, 5, 10, 15, 2); }, 30000, at30000},
-        {"small pirates, phasers", 0, [](GameState& s) { s.hasPhasers = true; }, {kSmallPiratesDrivenOff}, nothing,
-            30000, at30000},
-        {"large pirates, nothing fitted, a negative stock", 1, [](GameState& s) { s.stock[Commodity::Food] = -3; },
-            {kLargePiratesTakeAll}, [](GameState& s) { setStock(s, 0, 0, 0, 0); }, 30000, at30000},
-        {"large pirates, phasers only", 1, [](GameState& s) { s.hasPhasers = true; }, {kLargePiratesTakeAll},
+        {"small pirates, phasers", TripEvent::SmallPirateShip, [](GameState& s) { s.hasPhasers = true; },
+            {kSmallPiratesDrivenOff}, nothing, 30000, at30000},
+        {"large pirates, nothing fitted, a negative stock", TripEvent::LargePirateShip,
+            [](GameState& s) { s.stock[Commodity::Food] = -3; }, {kLargePiratesTakeAll},
             [](GameState& s) { setStock(s, 0, 0, 0, 0); }, 30000, at30000},
-        {"large pirates, phasers and torpedoes", 1, [](GameState& s) { s.hasPhasers = s.hasTorpedoes = true; },
-            {kLargePiratesDestroyed}, nothing, 30500, {508, 101, 38, 15}},
-        {"large pirates, torpedoes only", 1, [](GameState& s) { s.hasTorpedoes = true; }, {kLargePiratesDrivenOff},
-            nothing, 30000, at30000},
-        {"ship in distress, no tractor beam", 2, nothing, {kDistressLost}, nothing, 30000, at30000},
-        {"ship in distress, tractor beam", 2, [](GameState& s) { s.hasTractorBeam = true; }, {kDistressSaved}, nothing,
-            35000, {583, 116, 43, 17}},
-        {"search, no weapons but a record and no hideout", 3,
+        {"large pirates, phasers only", TripEvent::LargePirateShip, [](GameState& s) { s.hasPhasers = true; },
+            {kLargePiratesTakeAll}, [](GameState& s) { setStock(s, 0, 0, 0, 0); }, 30000, at30000},
+        {"large pirates, phasers and torpedoes", TripEvent::LargePirateShip,
+            [](GameState& s) { s.hasPhasers = s.hasTorpedoes = true; }, {kLargePiratesDestroyed}, nothing, 30500,
+            {508, 101, 38, 15}},
+        {"large pirates, torpedoes only", TripEvent::LargePirateShip, [](GameState& s) { s.hasTorpedoes = true; },
+            {kLargePiratesDrivenOff}, nothing, 30000, at30000},
+        {"ship in distress, no tractor beam", TripEvent::ShipInDistress, nothing, {kDistressLost}, nothing, 30000,
+            at30000},
+        {"ship in distress, tractor beam", TripEvent::ShipInDistress, [](GameState& s) { s.hasTractorBeam = true; },
+            {kDistressSaved}, nothing, 35000, {583, 116, 43, 17}},
+        {"search, no weapons but a record and no hideout", TripEvent::CustomsSearch,
             [](GameState& s) {
                 s.stock[Commodity::Weapons] = 0;
                 s.smugglingRecord = true;
             },
             {kSearchClean}, nothing, 30000, at30000},
-        {"search, weapons in the hideout", 3, [](GameState& s) { s.hasHideout = true; }, {kSearchHideout}, nothing,
-            30000, at30000},
-        {"search, weapons in the hideout despite a record", 3,
+        {"search, weapons in the hideout", TripEvent::CustomsSearch, [](GameState& s) { s.hasHideout = true; },
+            {kSearchHideout}, nothing, 30000, at30000},
+        {"search, weapons in the hideout despite a record", TripEvent::CustomsSearch,
             [](GameState& s) { s.hasHideout = s.smugglingRecord = true; }, {kSearchHideout}, nothing, 30000, at30000},
-        {"search, first offence", 3, nothing, {kSearchFine},
+        {"search, first offence", TripEvent::CustomsSearch, nothing, {kSearchFine},
             [](GameState& s) {
                 s.stock[Commodity::Weapons] = 0;
                 s.smugglingRecord = true;
             },
             -20000, {-333, -66, -25, -10}},
-        {"search, first offence with a negative weapons stock", 3,
+        {"search, first offence with a negative weapons stock", TripEvent::CustomsSearch,
             [](GameState& s) { s.stock[Commodity::Weapons] = -2; }, {kSearchFine},
             [](GameState& s) {
                 s.stock[Commodity::Weapons] = 0;
                 s.smugglingRecord = true;
             },
             -20000, {-333, -66, -25, -10}},
-        {"search, second offence", 3, [](GameState& s) { s.smugglingRecord = true; }, {kSearchConvicted}, nothing,
-            30000, at30000, GameEnding::Convicted},
-        {"search, second offence with a negative weapons stock", 3,
+        {"search, second offence", TripEvent::CustomsSearch, [](GameState& s) { s.smugglingRecord = true; },
+            {kSearchConvicted}, nothing, 30000, at30000, GameEnding::Convicted},
+        {"search, second offence with a negative weapons stock", TripEvent::CustomsSearch,
             [](GameState& s) {
                 s.smugglingRecord = true;
                 s.stock[Commodity::Weapons] = -1;
             },
             {kSearchConvicted}, nothing, 30000, at30000, GameEnding::Convicted},
-        {"brawl, no guard", 4, nothing, {kBrawlDamage}, nothing, 20000, {333, 66, 25, 10}},
-        {"brawl, guard", 4, [](GameState& s) { s.hasGuard = true; }, {kBrawlGuarded}, nothing, 35000,
-            {583, 116, 43, 17}},
-        {"attack, no shields", 5, nothing, {kAttackNoShields}, nothing, 10000, {166, 33, 12, 5}},
-        {"attack, no shields but office and weapons", 5,
+        {"brawl, no guard", TripEvent::BrawlAtBase, nothing, {kBrawlDamage}, nothing, 20000, {333, 66, 25, 10}},
+        {"brawl, guard", TripEvent::BrawlAtBase, [](GameState& s) { s.hasGuard = true; }, {kBrawlGuarded}, nothing,
+            35000, {583, 116, 43, 17}},
+        {"attack, no shields", TripEvent::AttackOnBase, nothing, {kAttackNoShields}, nothing, 10000, {166, 33, 12, 5}},
+        {"attack, no shields but office and weapons", TripEvent::AttackOnBase,
             [](GameState& s) { s.hasFederationOffice = s.hasBaseWeapons = true; }, {kAttackNoShields}, nothing, 10000,
             {166, 33, 12, 5}},
-        {"attack, shields and office", 5, [](GameState& s) { s.hasShields = s.hasFederationOffice = true; },
-            {kAttackOffice}, nothing, 30000, at30000},
-        {"attack, shields alone", 5, [](GameState& s) { s.hasShields = true; }, {kAttackRepair}, nothing, 28000,
-            {466, 93, 35, 14}},
-        {"attack, shields and weapons without office", 5, [](GameState& s) { s.hasShields = s.hasBaseWeapons = true; },
-            {kAttackRepair, kAttackBounty}, nothing, 38000, {633, 126, 47, 19}},
-        {"attack, shields, office and weapons", 5,
+        {"attack, shields and office", TripEvent::AttackOnBase,
+            [](GameState& s) { s.hasShields = s.hasFederationOffice = true; }, {kAttackOffice}, nothing, 30000,
+            at30000},
+        {"attack, shields alone", TripEvent::AttackOnBase, [](GameState& s) { s.hasShields = true; }, {kAttackRepair},
+            nothing, 28000, {466, 93, 35, 14}},
+        {"attack, shields and weapons without office", TripEvent::AttackOnBase,
+            [](GameState& s) { s.hasShields = s.hasBaseWeapons = true; }, {kAttackRepair, kAttackBounty}, nothing,
+            38000, {633, 126, 47, 19}},
+        {"attack, shields, office and weapons", TripEvent::AttackOnBase,
             [](GameState& s) { s.hasShields = s.hasFederationOffice = s.hasBaseWeapons = true; }, {kAttackBounty},
             nothing, 40000, {666, 133, 50, 20}},
-        {"quiet day 6 with weapons aboard and nothing fitted", 6, nothing, {}, nothing, 30000, at30000},
-        {"quiet day 7 with a record", 7, [](GameState& s) { s.smugglingRecord = true; }, {}, nothing, 30000, at30000},
+        {"quiet day with weapons aboard and nothing fitted", TripEvent::QuietDay, nothing, {}, nothing, 30000, at30000},
+        {"another quiet day with a record", TripEvent::AnotherQuietDay, [](GameState& s) { s.smugglingRecord = true; },
+            {}, nothing, 30000, at30000},
     };
     return cases;
 }
@@ -503,7 +538,7 @@ TEST(Travel, SmallPiratesHalveEachStockTowardZero)
         GameState state = startedGame();
         setStock(state, before, before, before, before);
         ScriptedRandom random;
-        expectTrip(random, 0);
+        expectTrip(random, TripEvent::SmallPirateShip);
 
         travelTo(state, Place::Ostvar, random);
 
