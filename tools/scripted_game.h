@@ -8,6 +8,7 @@
 #include "frontend/main_window.h"
 #include "frontend/message_box.h"
 #include "rules/random.h"
+#include "rules/travel.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -35,9 +36,9 @@ public:
     {
         push({credits - 30000, food - 50, syntheol - 250, dilithium - 750, weapons - 1500});
     }
-    void pushTrip(Int32 event, Int32 food = 50, Int32 syntheol = 250, Int32 dilithium = 750, Int32 weapons = 1500)
+    void pushTrip(TripEvent event, Int32 food = 50, Int32 syntheol = 250, Int32 dilithium = 750, Int32 weapons = 1500)
     {
-        push({event, food - 50, syntheol - 250, dilithium - 750, weapons - 1500});
+        push({static_cast<Int32>(event), food - 50, syntheol - 250, dilithium - 750, weapons - 1500});
     }
 
     Int32 random(Int32 n) override
@@ -119,7 +120,8 @@ inline void playOn(Game& game, LongPlay kind, int count)
         }
         // Pirates, a ship in distress, a search without contraband: a
         // message each, and none costs money, so the game goes on.
-        static constexpr Int32 events[] = {0, 2, 3};
+        static constexpr TripEvent events[]
+            = {TripEvent::SmallPirateShip, TripEvent::ShipInDistress, TripEvent::CustomsSearch};
         game.random.pushTrip(events[game.state.day % 3]);
         game.click(game.state.day % 2 ? "tavren2" : "Ostvar2");
     }

@@ -1,5 +1,6 @@
 // A whole game with the keyboard alone, and what screen readers are told.
 #include "frontend/accessibility.h"
+#include "rules/travel.h"
 #include "test_support.h"
 
 #include <QAccessible>
@@ -95,7 +96,7 @@ private slots:
         pressButton("garvbut");
         QCOMPARE(game.text("prijemt"), QStringLiteral("-100"));
 
-        game.random.pushTrip(4); // a brawl, which the guards turn into a fine
+        game.random.pushTrip(TripEvent::BrawlAtBase); // a brawl, which the guards turn into a fine
         pressButton("tavren2");
         QCOMPARE(boxes.texts.size(), 1);
         QCOMPARE(game.text("credits"), QStringLiteral("24900"));
@@ -110,13 +111,13 @@ private slots:
         pressButton("Button1"); // the loan has grown beyond the credits
         QCOMPARE(boxes.texts.last(), QStringLiteral("Nemáte dostatek kreditů na splacení úvěru."));
 
-        game.random.pushTrip(5); // attacks on a base without shields
+        game.random.pushTrip(TripEvent::AttackOnBase); // attacks on a base without shields
         pressButton("Ostvar2");
-        game.random.pushTrip(5);
+        game.random.pushTrip(TripEvent::AttackOnBase);
         pressButton("selmir2");
         QCOMPARE(game.text("credits"), QStringLiteral("-10300"));
 
-        game.random.pushTrip(6);
+        game.random.pushTrip(TripEvent::QuietDay);
         pressButton("kordun2");
         QCOMPARE(boxes.texts.last(), QStringLiteral("Totálně jste zkrachoval ! Konec hry."));
         QVERIFY(!game.window->isVisible());

@@ -329,7 +329,7 @@ private slots:
         QCOMPARE(game.text("kolik1"), QStringLiteral("40")); // the program never writes a quantity box
 
         // Pirates (event 0) halve the cargo; new prices follow.
-        game.random.pushTrip(0, 100, 500, 1000, 2000);
+        game.random.pushTrip(TripEvent::SmallPirateShip, 100, 500, 1000, 2000);
         game.click("tavren2");
         QCOMPARE(boxes.texts.size(), 1);
         QVERIFY(boxes.texts[0].startsWith(QStringLiteral("Vaše loď byla přepadena menší pirátskou lodí.")));
@@ -463,7 +463,7 @@ private slots:
             // The game beneath takes no input while the box is open.
             QVERIFY(QApplication::activeModalWidget() == box);
         };
-        game.random.pushTrip(2); // the ship in distress: the longest message
+        game.random.pushTrip(TripEvent::ShipInDistress); // the ship in distress: the longest message
         game.click("kordun2");
         QVERIFY(checked);
         QVERIFY(!boxes.stuck);
@@ -533,7 +533,7 @@ private slots:
         game.state.smugglingRecord = true;
         game.state.stock[Commodity::Weapons] = 5; // and convicted on the way
         BoxAnswerer boxes;
-        game.random.pushTrip(3);
+        game.random.pushTrip(TripEvent::CustomsSearch);
         game.click("selmir2");
         QCOMPARE(boxes.texts, QStringList {QStringLiteral("Totálně jste zkrachoval ! Konec hry.")});
         QVERIFY(!game.window->isVisible());

@@ -2,6 +2,7 @@
 #define QTEST_QPA_MOUSE_HANDLING
 
 #include "frontend/accessibility.h"
+#include "rules/travel.h"
 #include "test_support.h"
 
 #include <QApplication>
@@ -83,7 +84,7 @@ private slots:
         for (const char* group : {"lodenakupbut", "vybavalodbut", "vybavazakladnabut"})
             game.click(group);
         for (int trip = 0; trip < 3; ++trip) {
-            game.random.pushTrip(6);
+            game.random.pushTrip(TripEvent::QuietDay);
             game.click(trip % 2 == 0 ? "zak2" : "zeme2");
         }
         QCOMPARE(game.text("showdny"), QStringLiteral("4"));
@@ -207,7 +208,7 @@ private slots:
         game.start(31000);
         QVERIFY(shown(game.get("Button1")));
         BoxAnswerer boxes;
-        game.random.pushTrip(6);
+        game.random.pushTrip(TripEvent::QuietDay);
         game.click("tavren2"); // the loan grows to 31 465, more than the credits
         game.click("Button1");
         QCOMPARE(boxes.texts, QStringList {QStringLiteral("Nemáte dostatek kreditů na splacení úvěru.")});
@@ -247,7 +248,7 @@ private slots:
 
         // With it open, the main window's buttons still work.
         BoxAnswerer boxes;
-        game.random.pushTrip(7);
+        game.random.pushTrip(TripEvent::AnotherQuietDay);
         game.click("Ostvar2");
         QCOMPARE(game.text("lokalita"), QStringLiteral("Ostvar"));
     }
