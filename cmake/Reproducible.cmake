@@ -1,5 +1,5 @@
-# The same source gives the same Debian package, byte for byte, whoever
-# builds it, in whichever folder, whenever and under whichever umask
+# The same source gives the same Debian package, byte for byte, built in
+# whichever folder, whenever and under whichever umask
 # (tests/packaging/reproducible_test.sh builds it twice and compares).
 
 # The seconds since 1970 (UTC) of the newest entry of a Debian changelog: what

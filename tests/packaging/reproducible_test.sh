@@ -64,8 +64,16 @@ first_deb=$deb
 build "$second" 002 Pacific/Kiritimati C
 second_deb=$deb
 
+# Every file is dated with the newest entry of the changelog, as Debian's own
+# tools read it.
+stamp=$(dpkg-parsechangelog -l "$first/source/packaging/changelog" -STimestamp)
+want=$(TZ=UTC date -d "@$stamp" '+%Y-%m-%d %H:%M:%S')
+dates=$( (dpkg-deb --ctrl-tarfile "$first_deb" && dpkg-deb --fsys-tarfile "$first_deb") |
+    TZ=UTC tar -tv --full-time --ignore-zeros | awk '{print $4, $5}' | sort -u)
+[ "$dates" = "$want" ] || fail "the package's files are dated $(echo $dates), not $want as the changelog"
+
 if cmp -s "$first_deb" "$second_deb"; then
-    echo "the two packages are the same byte for byte"
+    echo "the two packages are the same byte for byte, every file dated $want"
     exit 0
 fi
 echo "the two packages differ:"
