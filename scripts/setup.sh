@@ -27,7 +27,7 @@ packages=(
     xvfb xauth xdotool x11-apps x11-utils weston xwayland qt6-wayland
     fonts-dejavu-core fonts-liberation2
     python3 python3-pyatspi at-spi2-core dbus orca openbox procps
-    desktop-file-utils appstream dpkg-dev file
+    desktop-file-utils appstream dpkg-dev file diffoscope-minimal
     lintian man-db groff-base
 )
 
