@@ -1,7 +1,9 @@
 """Waiting on the game and the programs a test starts around it, and ending
-them again. Standard library only: the tests run under the Python CMake
-found as well as under Debian's own /usr/bin/python3, where pyatspi lives."""
+them again. Standard library only."""
 import contextlib
+import ctypes
+import os
+import signal
 import subprocess
 import time
 
@@ -58,3 +60,70 @@ def expect_exit_after_close(game, what="the game", seconds=20, fail=SystemExit):
         raise fail(f"{what} did not exit after its close button") from None
     if status != 0:
         raise fail(f"{what} exited with status {status}")
+
+
+# Loaded here, not in the child: a forked child calls nothing that may lock.
+_libc = ctypes.CDLL(None, use_errno=True)
+PR_SET_PDEATHSIG = 1
+PR_SET_CHILD_SUBREAPER = 36
+
+
+def own_session():
+    """For preexec_fn: the child leads a session of its own, so that it ends
+    with whatever it starts in turn (stop_group), and it is killed when the
+    test itself dies, so that nothing outlives a test that ran out of time."""
+    os.setsid()
+    _libc.prctl(PR_SET_PDEATHSIG, signal.SIGKILL)
+
+
+def stop_group(process, seconds=5):
+    """Ends a program started with own_session() and everything in its
+    process group: the bus's activated services, say. Asked with SIGTERM,
+    then killed, helpers that outlive their leader included. Returns the
+    leader's exit status."""
+    try:
+        os.killpg(process.pid, signal.SIGTERM)
+    except ProcessLookupError:
+        pass
+    try:
+        process.wait(timeout=seconds)
+    except subprocess.TimeoutExpired:
+        pass
+    try:
+        os.killpg(process.pid, signal.SIGKILL)
+    except ProcessLookupError:
+        pass
+    return process.wait()
+
+
+def adopt_orphans():
+    """Makes this process the one that inherits whatever its children leave
+    behind when they end (a bus's activated services, say), instead of the
+    machine's init, so that end_orphans() can find and end them."""
+    _libc.prctl(PR_SET_CHILD_SUBREAPER, 1)
+
+
+def end_orphans():
+    """Kills and reaps every child of this process left: after adopt_orphans(),
+    what the programs it started left running or unreaped. Returns their
+    names."""
+    ended = []
+    me = str(os.getpid())
+    for entry in os.listdir("/proc"):
+        if not entry.isdigit():
+            continue
+        try:
+            with open(f"/proc/{entry}/stat") as f:
+                name, rest = f.read().rsplit(")", 1)
+        except OSError:
+            continue
+        if rest.split()[1] != me:
+            continue
+        pid = int(entry)
+        try:
+            os.kill(pid, signal.SIGKILL)
+            os.waitpid(pid, 0)
+        except (ProcessLookupError, ChildProcessError):
+            continue
+        ended.append(name.split("(", 1)[1])
+    return ended
