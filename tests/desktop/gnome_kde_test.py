@@ -31,13 +31,11 @@ import subprocess
 import sys
 import time
 
-from support import game, screenshot, x11
+from support import game, processes, screenshot, x11
 from support.accessibility import GameTree
 from support.desktop import Desktop, Failure
 from support.report import Report
 
-# ctest reads this exit status as "skipped".
-SKIPPED = 77
 # Whole seconds, below the time CTest gives the test.
 TIME_LIMIT = 100
 # Within this many pixels of the screen's centre counts as centred: a box of
@@ -298,13 +296,9 @@ def main():
     wm = DESKTOPS[args.desktop]
     if not shutil.which(wm.program):
         print(f"skipped: {wm.program} is not installed")
-        sys.exit(SKIPPED)
+        sys.exit(processes.SKIPPED)
 
-    def give_up(signum, frame):
-        raise Failure("out of time" if signum == signal.SIGALRM else f"stopped by signal {signum}")
-    signal.signal(signal.SIGALRM, give_up)
-    signal.signal(signal.SIGTERM, give_up)
-    signal.alarm(TIME_LIMIT)
+    processes.give_up_after(TIME_LIMIT, Failure)
 
     started = time.monotonic()
     report = Report()

@@ -18,6 +18,7 @@ import subprocess
 import sys
 import time
 
+from support import processes
 from support.desktop import Desktop
 from support.game import ALREADY_HERE as HERE, NOT_A_NUMBER, TITLE
 
@@ -315,10 +316,6 @@ def play(desktop, binary):
         raise Failure("\n".join(game.faults))
 
 
-# ctest reads this exit status as "skipped".
-SKIPPED = 77
-
-
 def main():
     binary = os.path.abspath(sys.argv[1])
     started = time.monotonic()
@@ -327,14 +324,9 @@ def main():
     other = subprocess.run(["pgrep", "-u", str(os.getuid()), "-x", "orca"], capture_output=True, text=True)
     if other.stdout.strip():
         print(f"skipped: Orca already runs for this user (pid {' '.join(other.stdout.split())})")
-        sys.exit(SKIPPED)
+        sys.exit(processes.SKIPPED)
 
-    # Out of time or told to stop: still end every program started here.
-    def give_up(signum, frame):
-        raise Failure("out of time" if signum == signal.SIGALRM else f"stopped by signal {signum}")
-    signal.signal(signal.SIGALRM, give_up)
-    signal.signal(signal.SIGTERM, give_up)
-    signal.alarm(TIME_LIMIT)
+    processes.give_up_after(TIME_LIMIT, Failure)
 
     desktop = OrcaDesktop()
     failure = None

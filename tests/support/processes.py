@@ -62,6 +62,21 @@ def expect_exit_after_close(game, what="the game", seconds=20, fail=SystemExit):
         raise fail(f"{what} exited with status {status}")
 
 
+# ctest reads this exit status as "skipped" (SKIP_RETURN_CODE).
+SKIPPED = 77
+
+
+def give_up_after(seconds, fail):
+    """Raises `fail` in the test once `seconds` have passed (whole seconds,
+    below the time CTest gives it) or when it is told to stop (SIGTERM), so
+    that its own clean-up still ends every program it started."""
+    def give_up(signum, frame):
+        raise fail("out of time" if signum == signal.SIGALRM else f"stopped by signal {signum}")
+    signal.signal(signal.SIGALRM, give_up)
+    signal.signal(signal.SIGTERM, give_up)
+    signal.alarm(seconds)
+
+
 # Loaded here, not in the child: a forked child calls nothing that may lock.
 _libc = ctypes.CDLL(None, use_errno=True)
 PR_SET_PDEATHSIG = 1
