@@ -22,15 +22,12 @@ import argparse
 import json
 import os
 import subprocess
-import sys
 import time
 
-ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-sys.path[:0] = [os.path.join(ROOT, "bench"), os.path.join(ROOT, "tests", "support")]
-import xvfb  # noqa: E402
-from game_process import stop, wait_for  # noqa: E402
+import xvfb
+from support.game import EARTH, QUANTITY_FOOD, ROOT, START, TITLE
+from support.processes import stop, wait_for
 
-TITLE = "Velmora - Zorbex Radare"
 TICKS = os.sysconf("SC_CLK_TCK")
 
 
@@ -125,13 +122,13 @@ def main():
             time.sleep(args.settle)
             results["title screen"] = measure(game.pid, args.seconds)
 
-            xdotool(env, "mousemove", str(x + 320), str(y + 300), "click", "1")
+            xdotool(env, "mousemove", str(x + START[0]), str(y + START[1]), "click", "1")
             xdotool(env, "mousemove", "5", "5")
             time.sleep(args.settle)
             results["game screen"] = measure(game.pid, args.seconds)
 
             before = visible_windows(env)
-            xdotool(env, "mousemove", str(x + 8 + 60), str(y + 64 + 12), "click", "1")
+            xdotool(env, "mousemove", str(x + EARTH[0]), str(y + EARTH[1]), "click", "1")
             xdotool(env, "mousemove", "5", "5")
             wait_for("the message box", lambda: visible_windows(env) - before, 30)
             time.sleep(args.settle)
@@ -140,7 +137,7 @@ def main():
             boxes = visible_windows(env) - before
             xdotool(env, "key", "Escape")
             wait_for("the message box to close", lambda: not (visible_windows(env) & boxes), 30)
-            xdotool(env, "mousemove", str(x + 384 + 24), str(y + 344 + 10), "click", "1")
+            xdotool(env, "mousemove", str(x + QUANTITY_FOOD[0]), str(y + QUANTITY_FOOD[1]), "click", "1")
             xdotool(env, "mousemove", "5", "5")
             time.sleep(args.settle)
             results["quantity box focused (blinking cursor)"] = measure(game.pid, args.seconds)

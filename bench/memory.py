@@ -13,11 +13,9 @@ import collections
 import os
 import statistics
 import subprocess
-import sys
 import tempfile
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import xvfb  # noqa: E402
+import xvfb
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 

@@ -12,6 +12,8 @@
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+# The measurements start their X server through the tests' support package.
+export PYTHONPATH=$root/tests${PYTHONPATH:+:$PYTHONPATH}
 runs=21
 build=$root/build-bench
 while (($#)); do

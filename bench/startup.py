@@ -20,8 +20,7 @@ import statistics
 import subprocess
 import sys
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import xvfb  # noqa: E402
+import xvfb
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 

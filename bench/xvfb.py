@@ -3,41 +3,22 @@ import contextlib
 import os
 import shutil
 import subprocess
-import tempfile
+
+from support.desktop import Desktop
 
 
 @contextlib.contextmanager
 def private_display(width=1280, height=1024):
     """Starts Xvfb on a free display and yields the environment to run X
-    programs in. The server never resets between clients (-noreset): a reset
-    after each measured program would reload the server's fonts while the next
-    one starts, and be counted against it."""
+    programs in: the caller's, with that display and an empty runtime folder
+    of its own, the same for every program. The server never resets between
+    clients (-noreset): a reset after each measured program would reload the
+    server's fonts while the next one starts, and be counted against it."""
     if not shutil.which("Xvfb"):
         raise SystemExit("Xvfb is missing (Debian: xvfb)")
-    read_end, write_end = os.pipe()
-    server = subprocess.Popen(
-        ["Xvfb", "-displayfd", str(write_end), "-screen", "0", f"{width}x{height}x24", "-nolisten", "tcp",
-         "-noreset"],
-        pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    os.close(write_end)
-    with os.fdopen(read_end) as pipe:
-        number = pipe.readline().strip()
-    if not number:
-        server.kill()
-        raise SystemExit("Xvfb did not start")
-    runtime = tempfile.mkdtemp(prefix="velmora-bench-")
-    os.chmod(runtime, 0o700)
-    env = dict(os.environ)
-    env["DISPLAY"] = f":{number}"
-    env["XDG_RUNTIME_DIR"] = runtime  # Qt wants one; the same empty one for every program
-    env.pop("QT_QPA_PLATFORM", None)   # the real xcb platform, as a player gets
-    env.pop("WAYLAND_DISPLAY", None)
-    try:
-        yield env
-    finally:
-        server.terminate()
-        server.wait()
-        shutil.rmtree(runtime, ignore_errors=True)
+    with Desktop("velmora-bench-", private_home=False, fail=SystemExit) as desktop:
+        desktop.start_xvfb((width, height), ["-noreset"])
+        yield desktop.env
 
 
 def machine():

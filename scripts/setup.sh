@@ -26,7 +26,8 @@ packages=(
     clang libclang-rt-14-dev
     xvfb xauth xdotool x11-apps x11-utils weston xwayland qt6-wayland
     fonts-dejavu-core fonts-liberation2
-    python3 python3-pyatspi at-spi2-core dbus orca openbox procps
+    python3 python3-pyatspi python3-xlib python3-gi gir1.2-pango-1.0 gir1.2-gtk-3.0
+    at-spi2-core dbus orca openbox procps mutter kwin-x11 kwin-style-breeze
     desktop-file-utils appstream dpkg-dev file diffoscope-minimal
     lintian man-db groff-base
 )

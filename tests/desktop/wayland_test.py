@@ -16,19 +16,14 @@ import os
 import re
 import shutil
 import signal
-import struct
 import subprocess
 import sys
 import tempfile
 import time
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "support"))
-import game_process  # noqa: E402
+from support import processes, screenshot
+from support.game import APP_ID, CLOSE_BUTTON, MAIN_PLACE as PLACE, MAIN_SIZE as SIZE, START, TITLE, TRAVEL_COLUMN
 
-TITLE = "Velmora - Zorbex Radare"
-APP_ID = "org.example.velmora"
-SIZE = (645, 585)
-PLACE = (220, 114)
 SOCKET = "velmora-test"
 
 
@@ -37,7 +32,7 @@ class Failure(Exception):
 
 
 def wait_for(what, probe, seconds=20.0, alive=None):
-    return game_process.wait_for(what, probe, seconds, alive, fail=Failure)
+    return processes.wait_for(what, probe, seconds, alive, fail=Failure)
 
 
 def read(path):
@@ -88,7 +83,7 @@ class Weston:
 
     def stop(self):
         # Killed, weston could not take its X display's socket and lock away.
-        if game_process.stop(self.process) == -signal.SIGKILL and self.display:
+        if processes.stop(self.process) == -signal.SIGKILL and self.display:
             number = self.display[1:]
             for path in (f"/tmp/.X11-unix/X{number}", f"/tmp/.X{number}-lock"):
                 if os.path.exists(path):
@@ -122,37 +117,17 @@ def x_run(env, *args):
 
 
 def grab(env, window):
-    """The X window's size, place on the screen and pixels, from xwd."""
-    raw = subprocess.run(["xwd", "-id", window, "-silent"], env=env, capture_output=True,
-                         check=False).stdout
-    if len(raw) < 100:
-        return None
-    fields = struct.unpack(">25I", raw[:100])
-    header_size, byte_order, bits_per_pixel, bytes_per_line = fields[0], fields[7], fields[11], fields[12]
-    ncolors, width, height, x, y = fields[19], fields[20], fields[21], fields[22], fields[23]
-    if bits_per_pixel not in (24, 32):
-        raise Failure(f"unexpected window depth: {bits_per_pixel} bits per pixel")
-    step = bits_per_pixel // 8
-    data = raw[header_size + 12 * ncolors:]
-    order = "little" if byte_order == 0 else "big"
-    masks = fields[14:17]
-
-    def pixel(px, py):
-        start = py * bytes_per_line + step * px
-        value = int.from_bytes(data[start:start + step], order)
-        return tuple((value & m) >> ((m & -m).bit_length() - 1) for m in masks)
-
-    return (width, height), (x, y), pixel
+    """The X window's pixels, with its size and place on the screen."""
+    try:
+        return screenshot.grab(window, env)
+    except screenshot.Failure as e:
+        raise Failure(str(e)) from None
 
 
 def lit_share(env, window, x, y, width, height, step=1):
     """The share of not-black pixels in a rectangle of the X window."""
     picture = grab(env, window)
-    if picture is None:
-        return 0.0
-    pixel = picture[2]
-    points = [(px, py) for py in range(y, y + height, step) for px in range(x, x + width, step)]
-    return sum(1 for px, py in points if max(pixel(px, py)) > 24) / len(points)
+    return 0.0 if picture is None else picture.lit_share(x, y, width, height, step)
 
 
 def click(env, x, y):
@@ -184,11 +159,11 @@ def through_xwayland(binary, weston):
         def settled():
             picture = grab(env, window)
             if picture:
-                seen.append(picture[:2])
-            return picture and picture[:2] == (SIZE, PLACE) and picture
+                seen.append(((picture.width, picture.height), (picture.x, picture.y)))
+            return picture and seen[-1] == (SIZE, PLACE) and seen[-1]
 
         try:
-            size, place, _ = wait_for("the X window's size and place", settled, 10, game)
+            size, place = wait_for("the X window's size and place", settled, 10, game)
         except Failure as e:
             raise Failure(f"{e}: X window (size, place) last {seen[-1] if seen else 'unseen'}, "
                           f"expected {(SIZE, PLACE)}")
@@ -196,19 +171,19 @@ def through_xwayland(binary, weston):
 
         wait_for("a painted title screen",
                  lambda: lit_share(env, window, 0, 0, *SIZE, step=5) > 0.02, alive=game)
-        click(env, PLACE[0] + 320, PLACE[1] + 300)
+        click(env, PLACE[0] + START[0], PLACE[1] + START[1])
         # The game screen's left column of buttons appears where the title was dark.
         wait_for("the game screen after a click",
-                 lambda: lit_share(env, window, 8, 64, 121, 25) > 0.5, alive=game)
+                 lambda: lit_share(env, window, *TRAVEL_COLUMN) > 0.5, alive=game)
         print("XWayland: a click on the title starts the game")
 
-        click(env, PLACE[0] + 624, PLACE[1] + 16)
-        game_process.expect_exit_after_close(game, "XWayland: the game", fail=Failure)
+        click(env, PLACE[0] + CLOSE_BUTTON[0], PLACE[1] + CLOSE_BUTTON[1])
+        processes.expect_exit_after_close(game, "XWayland: the game", fail=Failure)
         print("XWayland: the close button ends the game with status 0")
     except Failure as e:
         raise Failure(f"{e}\ngame's stderr:\n{read(stderr_path)[-2000:]}")
     finally:
-        game_process.stop(game)
+        processes.stop(game)
 
 
 # --- natively on Wayland ----------------------------------------------------
@@ -260,7 +235,7 @@ def natively(binary, weston, what, **extra):
         lines = [l for l in read(trace_path).splitlines() if not l.startswith("[")]
         raise Failure(f"{e}\ngame's own messages:\n" + "\n".join(lines[-30:]))
     finally:
-        game_process.stop(game)
+        processes.stop(game)
 
 
 def main():

@@ -19,17 +19,17 @@ clock, so prices and events differ between runs; the inputs do not.
 """
 import argparse
 import collections
-import ctypes
-import ctypes.util
 import os
 import random
 import subprocess
 import sys
 import time
 
-TITLE = "Velmora - Zorbex Radare"
-ABOUT_TITLE = "O Programu"
-WINDOW_SIZE = (645, 585)
+from Xlib import error as xerror
+
+from support import x11
+from support.game import ABOUT_TITLE, MAIN_SIZE as WINDOW_SIZE, TITLE, x_environment
+
 PING_EVERY = 20  # actions
 PING_TIMEOUT = 15.0  # seconds; generous, for sanitizer builds on busy machines
 
@@ -59,129 +59,13 @@ class Failure(Exception):
     pass
 
 
-class ClientMessage(ctypes.Structure):
-    _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
-                ("display", ctypes.c_void_p), ("window", ctypes.c_ulong), ("message_type", ctypes.c_ulong),
-                ("format", ctypes.c_int), ("l", ctypes.c_long * 5)]
-
-
-class Event(ctypes.Union):
-    _fields_ = [("type", ctypes.c_int), ("xclient", ClientMessage), ("pad", ctypes.c_long * 24)]
-
-
-class Attributes(ctypes.Structure):
-    _fields_ = [("x", ctypes.c_int), ("y", ctypes.c_int), ("width", ctypes.c_int), ("height", ctypes.c_int),
-                ("border_width", ctypes.c_int), ("depth", ctypes.c_int), ("visual", ctypes.c_void_p),
-                ("root", ctypes.c_ulong), ("class_", ctypes.c_int), ("bit_gravity", ctypes.c_int),
-                ("win_gravity", ctypes.c_int), ("backing_store", ctypes.c_int), ("backing_planes", ctypes.c_ulong),
-                ("backing_pixel", ctypes.c_ulong), ("save_under", ctypes.c_int), ("colormap", ctypes.c_ulong),
-                ("map_installed", ctypes.c_int), ("map_state", ctypes.c_int), ("all_event_masks", ctypes.c_long),
-                ("your_event_mask", ctypes.c_long), ("do_not_propagate_mask", ctypes.c_long),
-                ("override_redirect", ctypes.c_int), ("screen", ctypes.c_void_p)]
-
-
-class X:
-    """The few Xlib calls the monkey needs: the top-level windows with their
-    names and places, the close message a window manager sends, and the ping
-    that only a running event loop answers."""
-
-    CLIENT_MESSAGE = 33
-    IS_VIEWABLE = 2
-    STRUCTURE_NOTIFY_MASK = 1 << 17
-
-    def __init__(self):
-        lib = ctypes.CDLL(ctypes.util.find_library("X11") or "libX11.so.6")
-        self.lib = lib
-        lib.XOpenDisplay.restype = ctypes.c_void_p
-        lib.XOpenDisplay.argtypes = [ctypes.c_char_p]
-        lib.XDefaultRootWindow.restype = ctypes.c_ulong
-        lib.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
-        lib.XInternAtom.restype = ctypes.c_ulong
-        lib.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
-        lib.XSelectInput.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_long]
-        lib.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long, ctypes.c_void_p]
-        lib.XFlush.argtypes = [ctypes.c_void_p]
-        lib.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
-        lib.XPending.argtypes = [ctypes.c_void_p]
-        lib.XNextEvent.argtypes = [ctypes.c_void_p, ctypes.c_void_p]
-        lib.XQueryTree.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.POINTER(ctypes.c_ulong),
-                                   ctypes.POINTER(ctypes.c_ulong), ctypes.POINTER(ctypes.POINTER(ctypes.c_ulong)),
-                                   ctypes.POINTER(ctypes.c_uint)]
-        lib.XGetWindowAttributes.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.POINTER(Attributes)]
-        lib.XFetchName.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.POINTER(ctypes.c_char_p)]
-        lib.XFree.argtypes = [ctypes.c_void_p]
-        # A window may vanish between listing and asking about it; Xlib's
-        # default handler would then end the monkey, not the game.
-        self._on_error = ctypes.CFUNCTYPE(ctypes.c_int, ctypes.c_void_p, ctypes.c_void_p)(lambda d, e: 0)
-        lib.XSetErrorHandler(self._on_error)
-
-        self.display = lib.XOpenDisplay(None)
-        if not self.display:
-            raise Failure("cannot open the X display (run under xvfb-run -a)")
-        self.root = lib.XDefaultRootWindow(self.display)
-        self.wm_protocols = lib.XInternAtom(self.display, b"WM_PROTOCOLS", 0)
-        self.wm_delete = lib.XInternAtom(self.display, b"WM_DELETE_WINDOW", 0)
-        self.net_wm_ping = lib.XInternAtom(self.display, b"_NET_WM_PING", 0)
-        # The answer to a ping goes to the root window.
-        lib.XSelectInput(self.display, self.root, X.STRUCTURE_NOTIFY_MASK)
-        self.stamp = 1
-
-    def windows(self):
-        """Visible top-level windows as (id, name, x, y, width, height)."""
-        root, parent = ctypes.c_ulong(), ctypes.c_ulong()
-        children, count = ctypes.POINTER(ctypes.c_ulong)(), ctypes.c_uint()
-        if not self.lib.XQueryTree(self.display, self.root, ctypes.byref(root), ctypes.byref(parent),
-                                   ctypes.byref(children), ctypes.byref(count)):
-            return []
-        ids = [children[i] for i in range(count.value)]
-        if children:
-            self.lib.XFree(children)
-        found = []
-        for window in ids:
-            attributes = Attributes()
-            if not self.lib.XGetWindowAttributes(self.display, window, ctypes.byref(attributes)):
-                continue
-            if attributes.map_state != X.IS_VIEWABLE:
-                continue
-            name = ctypes.c_char_p()
-            if not self.lib.XFetchName(self.display, window, ctypes.byref(name)) or not name.value:
-                continue
-            text = name.value.decode("utf-8", "replace")
-            self.lib.XFree(name)
-            found.append((window, text, attributes.x, attributes.y, attributes.width, attributes.height))
-        return found
-
-    def _send(self, window, protocol, stamp):
-        event = Event()
-        event.xclient.type = X.CLIENT_MESSAGE
-        event.xclient.window = window
-        event.xclient.message_type = self.wm_protocols
-        event.xclient.format = 32
-        event.xclient.l[0] = protocol
-        event.xclient.l[1] = stamp
-        event.xclient.l[2] = window
-        self.lib.XSendEvent(self.display, window, 0, 0, ctypes.byref(event))
-        self.lib.XFlush(self.display)
-
-    def close(self, window):
-        """What a window manager's close button sends."""
-        self._send(window, self.wm_delete, 0)
-
-    def ping(self, window, timeout):
-        self.stamp += 1
-        stamp = self.stamp
-        self._send(window, self.net_wm_ping, stamp)
-        deadline = time.monotonic() + timeout
-        while time.monotonic() < deadline:
-            while self.lib.XPending(self.display):
-                event = Event()
-                self.lib.XNextEvent(self.display, ctypes.byref(event))
-                message = event.xclient
-                if (event.type == X.CLIENT_MESSAGE and message.message_type == self.wm_protocols
-                        and message.l[0] == self.net_wm_ping and message.l[1] == stamp):
-                    return True
-            time.sleep(0.005)
-        return False
+def connect():
+    """The X display, through which the monkey sees the windows, closes them
+    as a window manager would and pings the game."""
+    try:
+        return x11.Display()
+    except (xerror.DisplayError, xerror.ConnectionClosedError) as e:
+        raise Failure(f"cannot open the X display (run under xvfb-run -a): {e}") from None
 
 
 def xdotool(*args):
@@ -205,13 +89,11 @@ class Monkey:
     # -- the program -------------------------------------------------------
 
     def start(self):
-        env = dict(os.environ)
-        env.pop("QT_QPA_PLATFORM", None)
-        self.game = subprocess.Popen([self.binary], env=env)
+        self.game = subprocess.Popen([self.binary], env=x_environment(os.environ))
         self.counts["games"] += 1
         deadline = time.monotonic() + 30
         while time.monotonic() < deadline:
-            for window, name, left, top, width, height in self.x.windows():
+            for window, name, left, top, width, height in self.x.top_levels():
                 if name == TITLE and (width, height) == WINDOW_SIZE:
                     self.main, self.origin = window, (left, top)
                     # The title screen covers every control, "x" included,
@@ -293,12 +175,12 @@ class Monkey:
     # -- one step ----------------------------------------------------------
 
     def step(self):
-        windows = self.x.windows()
+        windows = self.x.top_levels()
         boxes = [w for w in windows if w[1] == TITLE and w[0] != self.main]
         about = [w for w in windows if w[1] == ABOUT_TITLE]
         if len(boxes) > 1:
             time.sleep(0.5)  # one may be on its way out
-            boxes = [w for w in self.x.windows() if w[1] == TITLE and w[0] != self.main]
+            boxes = [w for w in self.x.top_levels() if w[1] == TITLE and w[0] != self.main]
             if len(boxes) > 1:
                 raise Failure(f"{len(boxes)} message boxes open at once")
         rng = self.rng
@@ -312,7 +194,7 @@ class Monkey:
                 self.key(rng.choice(["Return", "Escape", "space", "KP_Enter"]))
             elif roll < 0.75:
                 self.log.append("close the box as a window manager would")
-                self.x.close(box)
+                self.x.close_window(box)
             elif roll < 0.9:
                 self.click_in((0, 0, width, height), "somewhere in the box", (left, top))
             else:  # the game beneath must take none of this
@@ -322,7 +204,7 @@ class Monkey:
             window, _, left, top, width, height = about[0]
             if rng.random() < 0.5:
                 self.log.append("close the About window as a window manager would")
-                self.x.close(window)
+                self.x.close_window(window)
             else:
                 self.click_in((0, 0, width, height), "the About window", (left, top))
             return
@@ -358,7 +240,7 @@ class Monkey:
             # Once the game has answered a ping it has handled every input
             # before it, so the next box of a sequence is on the screen by now.
             self.ping()
-            if not any(w[1] == TITLE and w[0] != self.main for w in self.x.windows()):
+            if not any(w[1] == TITLE and w[0] != self.main for w in self.x.top_levels()):
                 break
             self.key("Escape")
             time.sleep(0.1)
@@ -383,7 +265,11 @@ def main():
     seed = args.seed if args.seed is not None else int.from_bytes(os.urandom(4), "little") or 1
     print(f"monkey seed {seed}: replay with --seed {seed} or MONKEY_SEED={seed}", flush=True)
 
-    monkey = Monkey(args.binary, random.Random(seed), X())
+    try:
+        x = connect()
+    except Failure as failure:
+        sys.exit(f"FAILED: {failure}")
+    monkey = Monkey(args.binary, random.Random(seed), x)
     actions = 0
     try:
         monkey.start()

@@ -11,24 +11,18 @@ is read. Run with Debian's own Python (orca's pyatspi):
 
     orca_test.py /path/to/velmora
 """
-import ctypes
 import os
 import re
-import select
-import shutil
 import signal
 import subprocess
 import sys
-import tempfile
 import time
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "support"))
-from accessibility_tree import walk  # noqa: E402
+from support import processes
+from support.desktop import Desktop
+from support.game import ALREADY_HERE as HERE, NOT_A_NUMBER, TITLE
 
-TITLE = "Velmora - Zorbex Radare"
 START = TITLE + ": klikněte pro začátek hry"
-HERE = "Právě jste na Zemi !"
-NOT_A_NUMBER = "'abc' is not a valid integer value."
 
 # The tab stops from Tavren to the first quantity box: what Orca names each,
 # and for the buttons that share a name, the goods it tells them apart by.
@@ -160,99 +154,24 @@ def names(control):
     return wanted
 
 
-class Desktop:
+class OrcaDesktop(Desktop):
     """Xvfb, a session bus, openbox and Orca, in a temporary home of their own
     so that nothing of the machine's own settings is read or changed."""
 
     def __init__(self):
-        self.dir = tempfile.mkdtemp(prefix="velmora-orca-")
-        self.procs = []
-        home = os.path.join(self.dir, "home")
-        env = {k: v for k, v in os.environ.items()
-               if not k.startswith(("DBUS_", "XDG_", "AT_SPI", "QT_", "WAYLAND", "GTK_", "GSETTINGS"))}
-        env.pop("DISPLAY", None)
-        env.update(HOME=home, XDG_CONFIG_HOME=os.path.join(home, ".config"),
-                   XDG_DATA_HOME=os.path.join(home, ".local", "share"),
-                   XDG_CACHE_HOME=os.path.join(home, ".cache"),
-                   XDG_RUNTIME_DIR=os.path.join(self.dir, "run"),
-                   # Orca's settings and roles in English, whatever the machine's locale.
-                   LANG="C.UTF-8", LC_ALL="C.UTF-8", LANGUAGE="",
-                   GSETTINGS_BACKEND="memory")
-        for key in ("XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"):
-            os.makedirs(env[key])
-        os.makedirs(env["XDG_RUNTIME_DIR"], mode=0o700)
-        self.env = env
-        self.debug_file = os.path.join(self.dir, "orca-debug.out")
+        super().__init__("velmora-orca-", fail=Failure)
+        # Orca's settings and roles in English, whatever the machine's locale.
+        self.env.update(LANG="C.UTF-8", LC_ALL="C.UTF-8", LANGUAGE="")
+        self.debug_file = self.path("orca-debug.out")
         self.said = Transcript(self.debug_file)
 
-    def find(self, name):
-        return next((proc for known, proc in self.procs if known == name), None)
-
-    def log(self, name):
-        return os.path.join(self.dir, name + ".log")
-
-    def spawn(self, name, args, env=None, pass_fds=()):
-        with open(self.log(name), "wb") as out:
-            proc = subprocess.Popen(args, env=env or self.env, stdin=subprocess.DEVNULL, stdout=out,
-                                    stderr=subprocess.STDOUT, pass_fds=pass_fds, preexec_fn=own_session)
-        self.procs.append((name, proc))
-        return proc
-
-    def spawn_reporting(self, name, args, fd_option, seconds):
-        """Starts a program that writes one line to a file descriptor once it
-        is ready (Xvfb's display number, the bus's address) and returns it."""
-        read_end, write_end = os.pipe()
-        try:
-            proc = self.spawn(name, args + fd_option(write_end), pass_fds=(write_end,))
-        finally:
-            os.close(write_end)
-        try:
-            text = b""
-            deadline = time.monotonic() + seconds
-            while not text.endswith(b"\n"):
-                left = deadline - time.monotonic()
-                if left <= 0 or not select.select([read_end], [], [], left)[0]:
-                    raise Failure(f"{name} did not start within {seconds} s: {self.tail(name)}")
-                chunk = os.read(read_end, 1024)
-                if not chunk:
-                    raise Failure(f"{name} exited with status {proc.wait()}: {self.tail(name)}")
-                text += chunk
-            return text.decode().strip()
-        finally:
-            os.close(read_end)
-
-    def tail(self, name):
-        try:
-            with open(self.log(name), errors="replace") as log:
-                return log.read()[-2000:]
-        except OSError:
-            return ""
-
-    def poll(self, what, ready, seconds, watched=()):
-        deadline = time.monotonic() + seconds
-        while not ready():
-            for name, proc in self.procs:
-                if proc in watched and proc.poll() is not None:
-                    raise Failure(f"{name} exited with status {proc.returncode} while waiting for {what}: "
-                                  f"{self.tail(name)}")
-            if time.monotonic() > deadline:
-                raise Failure(f"no {what} within {seconds} s")
-            time.sleep(0.05)
-
     def start(self):
-        display = self.spawn_reporting(
-            "xvfb", ["Xvfb", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"],
-            lambda fd: ["-displayfd", str(fd)], 20)
-        self.env["DISPLAY"] = ":" + display
-        # Started after the X server: the accessibility bus the session bus
-        # starts on demand advertises itself on the display.
-        self.env["DBUS_SESSION_BUS_ADDRESS"] = self.spawn_reporting(
-            "dbus", ["dbus-daemon", "--session", "--nofork", "--nopidfile"],
-            lambda fd: [f"--print-address={fd}"], 20)
+        self.start_xvfb()
+        self.start_bus()
 
-        wm_ready = os.path.join(self.dir, "wm-ready")
-        wm = self.spawn("openbox", ["openbox", "--sm-disable", "--startup", f"touch {wm_ready}"])
-        self.poll("window manager", lambda: os.path.exists(wm_ready), 20, [wm])
+        wm_ready = self.path("wm-ready")
+        self.spawn("openbox", ["openbox", "--sm-disable", "--startup", f"touch {wm_ready}"])
+        self.wait_for("window manager", lambda: os.path.exists(wm_ready), 20, ["openbox"])
         # The pointer off the game, so that no tooltip pops up to be read.
         self.xdotool("mousemove", "0", "0")
 
@@ -260,12 +179,12 @@ class Desktop:
         os.makedirs(prefs)
         with open(os.path.join(prefs, "orca-customizations.py"), "w") as out:
             out.write(LINE_BUFFERED_DEBUG)
-        orca = self.spawn("orca", ["orca", "--disable", "speech", "--debug-file", self.debug_file])
+        self.spawn("orca", ["orca", "--disable", "speech", "--debug-file", self.debug_file])
 
         def listening():
             self.said.update()
             return self.said.listening
-        self.poll("Orca listening", listening, 30, [orca])
+        self.wait_for("Orca listening", listening, 30, ["orca"])
 
     def xdotool(self, *args):
         try:
@@ -275,43 +194,6 @@ class Desktop:
         if done.returncode != 0:
             raise Failure(f"xdotool {' '.join(args)} failed: {done.stderr.strip()}")
 
-    def close(self):
-        # The game first, the X server last.
-        for name, proc in reversed(self.procs):
-            stop(proc)
-        shutil.rmtree(self.dir, ignore_errors=True)
-
-
-_libc = ctypes.CDLL(None, use_errno=True)
-PR_SET_PDEATHSIG = 1
-
-
-def own_session():
-    """In the child: a session of its own, so that what it starts in turn can
-    be ended with it; and its end if the test itself is killed, so that
-    nothing outlives a test that ran out of time."""
-    os.setsid()
-    _libc.prctl(PR_SET_PDEATHSIG, signal.SIGKILL)
-
-
-def stop(proc):
-    """Ends a program started in a session of its own, and whatever it
-    started itself (the bus's accessibility services, say)."""
-    try:
-        os.killpg(proc.pid, signal.SIGTERM)
-    except ProcessLookupError:
-        pass
-    try:
-        proc.wait(timeout=5)
-    except subprocess.TimeoutExpired:
-        pass
-    # What did not listen, and helpers that outlive their leader.
-    try:
-        os.killpg(proc.pid, signal.SIGKILL)
-    except ProcessLookupError:
-        pass
-    proc.wait()
-
 
 class Tree:
     """The game as the accessibility bus shows it: the test's own view, to
@@ -320,47 +202,16 @@ class Tree:
 
     def __init__(self, env):
         os.environ.update(DISPLAY=env["DISPLAY"], DBUS_SESSION_BUS_ADDRESS=env["DBUS_SESSION_BUS_ADDRESS"])
-        import pyatspi
-        from gi.repository import GLib
-        self.pyatspi = pyatspi
-        self.gone = GLib.GError
-        self._app = None
-
-    def app(self):
-        if self._app is None:
-            desktop = self.pyatspi.Registry.getDesktop(0)
-            for i in range(desktop.childCount):
-                app = desktop.getChildAtIndex(i)
-                if app is not None and app.name == "velmora":
-                    self._app = app
-        if self._app is not None:
-            self._app.clear_cache()
-        return self._app
+        from support.accessibility import GameTree
+        self.game = GameTree(fail=Failure)
 
     def box_text(self):
         """The text of the message box on the screen, or None."""
-        app = self.app()
-        for i in range(app.childCount if app else 0):
-            try:
-                window = app.getChildAtIndex(i)
-                if window is None or window.getRole() == self.pyatspi.ROLE_FRAME:
-                    continue
-                if not window.getState().contains(self.pyatspi.STATE_SHOWING):
-                    continue
-                labels = [node.name for node in walk(window)
-                          if node.getRole() == self.pyatspi.ROLE_LABEL and node.name]
-            except self.gone:
-                continue  # a box closing as it is read
-            if labels:
-                return " ".join(labels)
-        return None
+        labels = [text for text, _ in self.game.fresh().box_labels()]
+        return " ".join(labels) if labels else None
 
     def display(self, name):
-        for node in walk(self.app()):
-            if node.getRole() == self.pyatspi.ROLE_TEXT and node.name == name:
-                text = node.queryText()
-                return text.getText(0, text.characterCount)
-        return None
+        return self.game.fresh().display(name)
 
 
 class Play:
@@ -465,10 +316,6 @@ def play(desktop, binary):
         raise Failure("\n".join(game.faults))
 
 
-# ctest reads this exit status as "skipped".
-SKIPPED = 77
-
-
 def main():
     binary = os.path.abspath(sys.argv[1])
     started = time.monotonic()
@@ -477,16 +324,11 @@ def main():
     other = subprocess.run(["pgrep", "-u", str(os.getuid()), "-x", "orca"], capture_output=True, text=True)
     if other.stdout.strip():
         print(f"skipped: Orca already runs for this user (pid {' '.join(other.stdout.split())})")
-        sys.exit(SKIPPED)
+        sys.exit(processes.SKIPPED)
 
-    # Out of time or told to stop: still end every program started here.
-    def give_up(signum, frame):
-        raise Failure("out of time" if signum == signal.SIGALRM else f"stopped by signal {signum}")
-    signal.signal(signal.SIGALRM, give_up)
-    signal.signal(signal.SIGTERM, give_up)
-    signal.alarm(TIME_LIMIT)
+    processes.give_up_after(TIME_LIMIT, Failure)
 
-    desktop = Desktop()
+    desktop = OrcaDesktop()
     failure = None
     try:
         desktop.start()

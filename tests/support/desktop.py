@@ -1,0 +1,152 @@
+"""A private desktop for one test: an X server on a display nobody else uses,
+a session bus, whatever window manager the test brings, and the game, in a
+temporary folder that is also their home, so that nothing of the machine's
+own settings is read or changed. Everything started here goes again in
+close(), the X server last. Standard library only."""
+import os
+import select
+import shutil
+import subprocess
+import tempfile
+import time
+
+from support import processes
+from support.game import SCREEN
+
+
+class Failure(Exception):
+    """The desktop did not come up, or a program of it ended too soon."""
+
+
+# What the caller's environment may hold of its own desktop, its buses and
+# its settings: none of it reaches a private desktop.
+NOT_PRIVATE = ("DBUS_", "XDG_", "AT_SPI", "QT_", "WAYLAND", "GTK_", "GSETTINGS", "DISPLAY", "XAUTHORITY")
+
+
+class Desktop:
+    """Programs started for one test, each leading a process group of its own
+    with its output in a log of its own.
+
+    With `private_home`, the environment in `env` keeps nothing of the
+    caller's desktop and has a home, configuration, cache and runtime
+    folder in the temporary folder; without, it is the caller's with only a
+    runtime folder of its own (for measurements, which want the machine's
+    caches as a player's start finds them). Failures raise `fail`."""
+
+    def __init__(self, prefix, private_home=True, fail=Failure):
+        self.dir = tempfile.mkdtemp(prefix=prefix)
+        self.fail = fail
+        self.procs = []
+        self.orphans = []
+        processes.adopt_orphans()
+        runtime = os.path.join(self.dir, "run")
+        # Private and 0700, as libwayland and dconf insist.
+        os.mkdir(runtime, 0o700)
+        if private_home:
+            home = os.path.join(self.dir, "home")
+            self.env = {k: v for k, v in os.environ.items() if not k.startswith(NOT_PRIVATE)}
+            self.env.update(HOME=home, XDG_CONFIG_HOME=os.path.join(home, ".config"),
+                            XDG_DATA_HOME=os.path.join(home, ".local", "share"),
+                            XDG_CACHE_HOME=os.path.join(home, ".cache"), GSETTINGS_BACKEND="memory")
+            for key in ("XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"):
+                os.makedirs(self.env[key])
+        else:
+            self.env = {k: v for k, v in os.environ.items() if k not in ("WAYLAND_DISPLAY", "QT_QPA_PLATFORM")}
+        self.env["XDG_RUNTIME_DIR"] = runtime
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *exc):
+        self.close()
+
+    def path(self, name):
+        return os.path.join(self.dir, name)
+
+    def log(self, name):
+        return self.path(name + ".log")
+
+    def tail(self, name, chars=3000):
+        """The end of what the program called `name` wrote."""
+        try:
+            with open(self.log(name), encoding="utf-8", errors="replace") as log:
+                return log.read()[-chars:]
+        except OSError:
+            return ""
+
+    def find(self, name):
+        return next((proc for known, proc in self.procs if known == name), None)
+
+    def spawn(self, name, args, env=None, pass_fds=()):
+        """Starts a program in a session of its own, in `env` (default: the
+        desktop's), its output going to its log."""
+        with open(self.log(name), "ab") as out:
+            proc = subprocess.Popen(args, env=self.env if env is None else env, stdin=subprocess.DEVNULL,
+                                    stdout=out, stderr=subprocess.STDOUT, pass_fds=pass_fds,
+                                    preexec_fn=processes.own_session)
+        self.procs.append((name, proc))
+        return proc
+
+    def spawn_reporting(self, name, args, fd_option, seconds=20):
+        """Starts a program that writes one line to a file descriptor once it
+        is ready (Xvfb's display number, the bus's address) and returns that
+        line. `fd_option(fd)` is the arguments that name the descriptor."""
+        read_end, write_end = os.pipe()
+        try:
+            proc = self.spawn(name, args + fd_option(write_end), pass_fds=(write_end,))
+        finally:
+            os.close(write_end)
+        try:
+            text = b""
+            deadline = time.monotonic() + seconds
+            while not text.endswith(b"\n"):
+                left = deadline - time.monotonic()
+                if left <= 0 or not select.select([read_end], [], [], left)[0]:
+                    raise self.fail(f"{name} did not start within {seconds} s: {self.tail(name)}")
+                chunk = os.read(read_end, 1024)
+                if not chunk:
+                    raise self.fail(f"{name} exited with status {proc.wait()}: {self.tail(name)}")
+                text += chunk
+            return text.decode().strip()
+        finally:
+            os.close(read_end)
+
+    def start_xvfb(self, size=SCREEN, extra=()):
+        """Xvfb on a display nobody uses (it picks one and says which), for
+        every program started after it. Returns the display's name."""
+        display = ":" + self.spawn_reporting(
+            "xvfb", ["Xvfb", "-screen", "0", f"{size[0]}x{size[1]}x24", "-nolisten", "tcp", *extra],
+            lambda fd: ["-displayfd", str(fd)])
+        self.env["DISPLAY"] = display
+        return display
+
+    def start_bus(self):
+        """A session bus for every program started after it. Started after
+        the X server: the accessibility bus, which the session bus starts on
+        demand, advertises itself on the display. Returns its address."""
+        address = self.spawn_reporting("dbus", ["dbus-daemon", "--session", "--nofork", "--nopidfile"],
+                                       lambda fd: [f"--print-address={fd}"])
+        self.env["DBUS_SESSION_BUS_ADDRESS"] = address
+        return address
+
+    def wait_for(self, what, probe, seconds=20.0, watched=()):
+        """probe()'s first true result; fails when the time is up or one of
+        the programs named in `watched` has ended, with the end of its log."""
+        def check():
+            for name in watched:
+                proc = self.find(name)
+                if proc is not None and proc.poll() is not None:
+                    raise self.fail(f"{name} exited with status {proc.returncode} while waiting for {what}: "
+                                    f"{self.tail(name)}")
+            return probe()
+        return processes.wait_for(what, check, seconds, interval=0.05, fail=self.fail)
+
+    def close(self):
+        # The last started first: the game, the window manager, the bus, the
+        # X server.
+        for _, proc in reversed(self.procs):
+            processes.stop_group(proc)
+        self.procs = []
+        # What left its process group, and what outlived its parent unreaped.
+        self.orphans = processes.end_orphans()
+        shutil.rmtree(self.dir, ignore_errors=True)

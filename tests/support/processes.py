@@ -1,0 +1,144 @@
+"""Waiting on the game and the programs a test starts around it, and ending
+them again. Standard library only."""
+import contextlib
+import ctypes
+import os
+import signal
+import subprocess
+import time
+
+
+def wait_for(what, probe, seconds=20.0, alive=None, *, interval=0.1, fail=SystemExit):
+    """probe()'s first true result, asked every `interval` seconds. Runs out
+    after `seconds` by raising `fail` with a message naming `what`; the
+    default ends the test with that message. With `alive` a process, its end
+    fails the wait at once rather than when the time is up."""
+    deadline = time.monotonic() + seconds
+    while True:
+        result = probe()
+        if result:
+            return result
+        if alive is not None and alive.poll() is not None:
+            raise fail(f"exited with status {alive.returncode} while waiting for {what}")
+        # The clock is read after asking, so that the last sleep is always
+        # followed by one more look rather than by a failure unseen.
+        if time.monotonic() > deadline:
+            raise fail(f"timed out waiting for {what}")
+        time.sleep(interval)
+
+
+def stop(process, seconds=5):
+    """Ends the process if it still runs: asked with SIGTERM, killed when it
+    has not gone within `seconds`. Returns its exit status, negative for the
+    signal that ended it."""
+    if process.poll() is not None:
+        return process.returncode
+    process.terminate()
+    try:
+        return process.wait(timeout=seconds)
+    except subprocess.TimeoutExpired:
+        process.kill()
+        return process.wait()
+
+
+@contextlib.contextmanager
+def running(process, seconds=5):
+    """The process, for a `with` block that stops it on the way out however
+    the block ends: a failing test leaves nothing running behind it."""
+    try:
+        yield process
+    finally:
+        stop(process, seconds)
+
+
+def expect_exit_after_close(game, what="the game", seconds=20, fail=SystemExit):
+    """The player has just pressed the game's close button: the program must
+    end by itself, and with status 0. Anything else raises `fail`."""
+    try:
+        status = game.wait(timeout=seconds)
+    except subprocess.TimeoutExpired:
+        raise fail(f"{what} did not exit after its close button") from None
+    if status != 0:
+        raise fail(f"{what} exited with status {status}")
+
+
+# ctest reads this exit status as "skipped" (SKIP_RETURN_CODE).
+SKIPPED = 77
+
+
+def give_up_after(seconds, fail):
+    """Raises `fail` in the test once `seconds` have passed (whole seconds,
+    below the time CTest gives it) or when it is told to stop (SIGTERM), so
+    that its own clean-up still ends every program it started."""
+    def give_up(signum, frame):
+        raise fail("out of time" if signum == signal.SIGALRM else f"stopped by signal {signum}")
+    signal.signal(signal.SIGALRM, give_up)
+    signal.signal(signal.SIGTERM, give_up)
+    signal.alarm(seconds)
+
+
+# Loaded here, not in the child: a forked child calls nothing that may lock.
+_libc = ctypes.CDLL(None, use_errno=True)
+PR_SET_PDEATHSIG = 1
+PR_SET_CHILD_SUBREAPER = 36
+
+
+def own_session():
+    """For preexec_fn: the child leads a session of its own, so that it ends
+    with whatever it starts in turn (stop_group), and it is killed when the
+    test itself dies, so that nothing outlives a test that ran out of time."""
+    os.setsid()
+    _libc.prctl(PR_SET_PDEATHSIG, signal.SIGKILL)
+
+
+def stop_group(process, seconds=5):
+    """Ends a program started with own_session() and everything in its
+    process group: the bus's activated services, say. Asked with SIGTERM,
+    then killed, helpers that outlive their leader included. Returns the
+    leader's exit status."""
+    try:
+        os.killpg(process.pid, signal.SIGTERM)
+    except ProcessLookupError:
+        pass
+    try:
+        process.wait(timeout=seconds)
+    except subprocess.TimeoutExpired:
+        pass
+    try:
+        os.killpg(process.pid, signal.SIGKILL)
+    except ProcessLookupError:
+        pass
+    return process.wait()
+
+
+def adopt_orphans():
+    """Makes this process the one that inherits whatever its children leave
+    behind when they end (a bus's activated services, say), instead of the
+    machine's init, so that end_orphans() can find and end them."""
+    _libc.prctl(PR_SET_CHILD_SUBREAPER, 1)
+
+
+def end_orphans():
+    """Kills and reaps every child of this process left: after adopt_orphans(),
+    what the programs it started left running or unreaped. Returns their
+    names."""
+    ended = []
+    me = str(os.getpid())
+    for entry in os.listdir("/proc"):
+        if not entry.isdigit():
+            continue
+        try:
+            with open(f"/proc/{entry}/stat") as f:
+                name, rest = f.read().rsplit(")", 1)
+        except OSError:
+            continue
+        if rest.split()[1] != me:
+            continue
+        pid = int(entry)
+        try:
+            os.kill(pid, signal.SIGKILL)
+            os.waitpid(pid, 0)
+        except (ProcessLookupError, ChildProcessError):
+            continue
+        ended.append(name.split("(", 1)[1])
+    return ended

@@ -1,0 +1,301 @@
+"""What the X server and the window manager say about the game's windows,
+through Debian's python3-xlib (so under /usr/bin/python3): properties,
+places, frames, focus, and the messages a window manager sends. Windows are
+passed and returned as plain ids; a window that goes while it is being read
+reads as not there (None, empty) rather than failing the test."""
+import time
+
+from Xlib import XK, X, Xatom, Xutil, display, error, protocol
+from Xlib.ext import xtest
+
+from support.screenshot import Picture
+
+# WM_STATE's states.
+WM_STATES = {Xutil.WithdrawnState: "Withdrawn", Xutil.NormalState: "Normal", Xutil.IconicState: "Iconic"}
+
+# _MOTIF_WM_HINTS bits (flags, functions, decorations).
+MWM_HINTS_FUNCTIONS, MWM_HINTS_DECORATIONS = 0x1, 0x2
+MWM_FUNC_ALL, MWM_FUNC_MINIMIZE, MWM_FUNC_MAXIMIZE, MWM_FUNC_CLOSE = 0x1, 0x8, 0x10, 0x20
+MWM_DECOR_ALL, MWM_DECOR_MINIMIZE, MWM_DECOR_MAXIMIZE = 0x1, 0x20, 0x40
+
+
+class Display:
+    """One connection to the X server named `name` (default: $DISPLAY;
+    $XAUTHORITY is read at connecting)."""
+
+    def __init__(self, name=None):
+        self.x = display.Display(name)
+        self.root = self.x.screen().root
+        self._atoms = {}
+        self._stamp = 0
+        # The answer to a ping goes to the root window.
+        self.root.change_attributes(event_mask=X.StructureNotifyMask)
+        self.x.sync()
+
+    def close(self):
+        self.x.close()
+
+    def window(self, wid):
+        return self.x.create_resource_object("window", wid)
+
+    def atom(self, name):
+        if name not in self._atoms:
+            self._atoms[name] = self.x.intern_atom(name)
+        return self._atoms[name]
+
+    def atom_name(self, atom):
+        return self.x.get_atom_name(atom)
+
+    # --- properties ------------------------------------------------------------
+
+    def property(self, wid, name):
+        """The property's value (bytes for text, a list of numbers else), or
+        None when the window has none or is gone."""
+        window = self.root if wid is None else self.window(wid)
+        try:
+            prop = window.get_full_property(self.atom(name), X.AnyPropertyType)
+        except error.XError:
+            return None
+        if prop is None:
+            return None
+        return prop.value if prop.format == 8 else list(prop.value)
+
+    def text(self, wid, name):
+        """A text property as text: UTF8_STRING and the like as UTF-8,
+        STRING as Latin-1."""
+        window = self.root if wid is None else self.window(wid)
+        try:
+            prop = window.get_full_property(self.atom(name), X.AnyPropertyType)
+        except error.XError:
+            return None
+        if prop is None or prop.format != 8:
+            return None
+        raw = bytes(prop.value)
+        return raw.decode("latin-1") if prop.property_type == Xatom.STRING else raw.decode("utf-8", "replace")
+
+    def numbers(self, wid, name):
+        value = self.property(wid, name)
+        return [] if value is None or isinstance(value, (bytes, str)) else value
+
+    def atoms(self, wid, name):
+        """An ATOM list property as the atoms' names."""
+        return [self.atom_name(a) for a in self.numbers(wid, name)]
+
+    def clients(self):
+        """The windows the window manager manages, oldest first."""
+        return self.numbers(None, "_NET_CLIENT_LIST")
+
+    def stacking(self):
+        """The managed windows, bottom to top."""
+        return self.numbers(None, "_NET_CLIENT_LIST_STACKING")
+
+    def active(self):
+        ids = self.numbers(None, "_NET_ACTIVE_WINDOW")
+        return ids[0] if ids else None
+
+    def window_manager(self):
+        """The name the running window manager gives itself, or None."""
+        check = self.numbers(None, "_NET_SUPPORTING_WM_CHECK")
+        return self.text(check[0], "_NET_WM_NAME") if check else None
+
+    def transient_for(self, wid):
+        return self.numbers(wid, "WM_TRANSIENT_FOR")
+
+    def window_types(self, wid):
+        return self.atoms(wid, "_NET_WM_WINDOW_TYPE")
+
+    def frame_extents(self, wid):
+        """(left, right, top, bottom) of the frame the window manager drew
+        around the window, or None when it says nothing."""
+        extents = self.numbers(wid, "_NET_FRAME_EXTENTS")
+        return tuple(extents) if len(extents) == 4 else None
+
+    def motif_hints(self, wid):
+        """(flags, functions, decorations) the window asks for, zeros when unset."""
+        return tuple((self.numbers(wid, "_MOTIF_WM_HINTS") + [0, 0, 0])[:3])
+
+    def wm_state(self, wid):
+        """"Normal", "Iconic", "Withdrawn", or None when unset."""
+        try:
+            state = self.window(wid).get_wm_state()
+        except error.XError:
+            return None
+        return WM_STATES.get(state.state, str(state.state)) if state else None
+
+    def normal_hints(self, wid):
+        """(minimum, maximum) size the program asked for, each None when unset."""
+        try:
+            hints = self.window(wid).get_wm_normal_hints()
+        except error.XError:
+            return None, None
+        if hints is None:
+            return None, None
+        smallest = (hints.min_width, hints.min_height) if hints.flags & Xutil.PMinSize else None
+        largest = (hints.max_width, hints.max_height) if hints.flags & Xutil.PMaxSize else None
+        return smallest, largest
+
+    # --- the window tree ---------------------------------------------------------
+
+    def geometry(self, wid):
+        """The window's place on the screen, size and whether it is viewable;
+        every value None when it is gone."""
+        window = self.window(wid)
+        try:
+            size = window.get_geometry()
+            place = self.root.translate_coords(window, -size.border_width, -size.border_width)
+            viewable = window.get_attributes().map_state == X.IsViewable
+        except error.XError:
+            return {"x": None, "y": None, "width": None, "height": None, "viewable": False}
+        return {"x": place.x, "y": place.y, "width": size.width, "height": size.height, "viewable": viewable}
+
+    def frame_rect(self, wid):
+        """(x, y, width, height) of the window with its frame, or None."""
+        g, extents = self.geometry(wid), self.frame_extents(wid)
+        if extents is None or g["x"] is None:
+            return None
+        left, right, top, bottom = extents
+        return (g["x"] - left, g["y"] - top, g["width"] + left + right, g["height"] + top + bottom)
+
+    def relatives(self, wid):
+        """(parent, children) of the window in the X tree."""
+        try:
+            tree = self.window(wid).query_tree()
+        except error.XError:
+            return None, []
+        # The root's parent is none, and python-xlib gives it as 0.
+        return getattr(tree.parent, "id", None), [child.id for child in tree.children]
+
+    def top_levels(self):
+        """Viewable windows right under the root that have a name, as (id,
+        name, x, y, width, height): the program's own windows when no window
+        manager frames them."""
+        found = []
+        for wid in self.relatives(self.root.id)[1]:
+            window = self.window(wid)
+            try:
+                attributes = window.get_attributes()
+                if attributes.map_state != X.IsViewable:
+                    continue
+                size = window.get_geometry()
+            except error.XError:
+                continue
+            name = self.text(wid, "WM_NAME")
+            if name:
+                found.append((wid, name, size.x, size.y, size.width, size.height))
+        return found
+
+    def focus(self):
+        """The client window that has the keyboard focus, or None: the focus
+        window itself, or the nearest window holding WM_STATE above or below
+        it (a frame, say)."""
+        try:
+            focus = self.x.get_input_focus().focus
+        except error.XError:
+            return None
+        if not hasattr(focus, "id"):
+            return None  # PointerRoot or None
+        wid = focus.id
+        while wid and wid != self.root.id:
+            if self.wm_state(wid):
+                return wid
+            wid = self.relatives(wid)[0]
+        below = [focus.id]
+        while below:
+            wid = below.pop(0)
+            if self.wm_state(wid):
+                return wid
+            below += self.relatives(wid)[1]
+        return focus.id
+
+    def top_level(self, wid):
+        """The window's ancestor right under the root: its frame when the
+        window manager framed it, else the window itself."""
+        while True:
+            parent = self.relatives(wid)[0]
+            if parent in (None, 0, self.root.id):
+                return wid
+            wid = parent
+
+    def picture(self, wid):
+        """The window's pixels, or None. Read from the offscreen copy that a
+        compositing window manager keeps of a top-level window where there
+        is one: XWayland has no picture of its screen, and what an X server
+        shows of a window may be covered."""
+        window = self.window(wid)
+        try:
+            size = window.get_geometry()
+            place = self.root.translate_coords(window, 0, 0)
+            visual = window.get_attributes().visual
+        except error.XError:
+            return None
+        # Only a redirected window has a copy; the error comes with the sync.
+        refused = error.CatchError()
+        pixmap = window.composite_name_window_pixmap(onerror=refused)
+        self.x.sync()
+        drawable = window if refused.get_error() else pixmap
+        try:
+            image = drawable.get_image(0, 0, size.width, size.height, X.ZPixmap, 0xFFFFFFFF)
+        except error.XError:
+            return None
+        finally:
+            if drawable is pixmap:
+                pixmap.free()
+        found = [v for depth in self.x.screen().allowed_depths for v in depth.visuals if v.visual_id == visual]
+        if not found:
+            return None
+        masks = (found[0].red_mask, found[0].green_mask, found[0].blue_mask)
+        order = "little" if self.x.display.info.image_byte_order == X.LSBFirst else "big"
+        formats = {f.depth: f.bits_per_pixel for f in self.x.display.info.pixmap_formats}
+        return Picture(image.data, (size.width, size.height), (place.x, place.y), len(image.data) // size.height,
+                       formats.get(size.depth, 32), masks, order)
+
+    # --- messages ----------------------------------------------------------------
+
+    def _protocol(self, wid, protocol_atom, stamp):
+        message = protocol.event.ClientMessage(
+            window=self.window(wid), client_type=self.atom("WM_PROTOCOLS"),
+            data=(32, [protocol_atom, stamp, wid, 0, 0]))
+        self.window(wid).send_event(message, event_mask=0)
+        self.x.flush()
+
+    def close_window(self, wid):
+        """What a window manager's close button sends."""
+        self._protocol(wid, self.atom("WM_DELETE_WINDOW"), X.CurrentTime)
+
+    def ping(self, wid, timeout):
+        """True when the window's program answers a _NET_WM_PING within
+        `timeout` seconds, which it can only do while its event loop runs."""
+        self._stamp += 1
+        stamp = self._stamp
+        self._protocol(wid, self.atom("_NET_WM_PING"), stamp)
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < deadline:
+            while self.x.pending_events():
+                event = self.x.next_event()
+                if event.type == X.ClientMessage and event.client_type == self.atom("WM_PROTOCOLS"):
+                    _, data = event.data
+                    if data[0] == self.atom("_NET_WM_PING") and data[1] == stamp:
+                        return True
+            time.sleep(0.005)
+        return False
+
+    # --- input, as a player's -----------------------------------------------------
+
+    def click(self, x, y, button=1):
+        """Moves the pointer to (x, y) on the screen and clicks there, through
+        XTEST as a real pointer would."""
+        xtest.fake_input(self.x, X.MotionNotify, x=x, y=y)
+        self.x.sync()
+        time.sleep(0.05)
+        xtest.fake_input(self.x, X.ButtonPress, button)
+        xtest.fake_input(self.x, X.ButtonRelease, button)
+        self.x.sync()
+
+    def key(self, name):
+        """Presses and releases the key with that keysym name ("Return")."""
+        keycode = self.x.keysym_to_keycode(XK.string_to_keysym(name))
+        if not keycode:
+            raise ValueError(f"no key for {name!r}")
+        xtest.fake_input(self.x, X.KeyPress, keycode)
+        xtest.fake_input(self.x, X.KeyRelease, keycode)
+        self.x.sync()
