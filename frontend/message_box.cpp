@@ -1,6 +1,7 @@
 #include "frontend/message_box.h"
 
 #include "frontend/application.h"
+#include "frontend/window_frame.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -11,7 +12,6 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QStyle>
-#include <QWindow>
 #include <algorithm>
 #include <climits>
 
@@ -143,28 +143,18 @@ GameMessageBox::GameMessageBox(Kind kind, const QString& text, QWidget* parent)
 void GameMessageBox::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
-    centre();
+    // Centred as it is, then once more with the window manager's frame, title
+    // bar and all, as soon as the window manager has put it up.
+    centre(QMargins());
+    whenFramed(this, [this](QMargins frame) { centre(frame); });
     // What a screen reader needs to read the box out as it comes up.
     QAccessibleEvent alert(this, QAccessible::Alert);
     QAccessible::updateAccessibility(&alert);
 }
 
-bool GameMessageBox::event(QEvent* event)
+void GameMessageBox::centre(QMargins frame)
 {
-    const bool handled = QDialog::event(event);
-    // The window manager's frame is known only once the box is framed, which
-    // it is by the time it is first active: centred once more with it.
-    if (event->type() == QEvent::WindowActivate && !framed_) {
-        framed_ = true;
-        centre();
-    }
-    return handled;
-}
-
-void GameMessageBox::centre()
-{
-    // Centred on the screen, title bar and all, not over the game window.
-    const QMargins frame = windowHandle() ? windowHandle()->frameMargins() : QMargins();
+    // On the screen's centre, not over the game window.
     const QRect area = screenArea(this);
     const QSize outer = size().grownBy(frame);
     const QPoint client(area.left() + (area.width() - outer.width()) / 2 + frame.left(),

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QMargins>
 #include <QString>
 
 namespace velmora {
@@ -22,14 +23,12 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
-    bool event(QEvent* event) override;
 
 private:
-    void centre();
+    void centre(QMargins frame);
 
     const Kind kind_;
     const QString text_;
-    bool framed_ = false;
 };
 
 // Each shows one modal box and returns when the player has closed it. The

@@ -1,0 +1,88 @@
+#include "frontend/window_frame.h"
+
+#include <QAbstractNativeEventFilter>
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QPointer>
+#include <QWidget>
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace velmora {
+
+namespace {
+
+// Watches the X events for the one that announces the window's frame.
+class FrameWatch final : public QObject, public QAbstractNativeEventFilter {
+public:
+    FrameWatch(QWidget* window, xcb_connection_t* connection, std::function<void(QMargins)> framed)
+        : QObject(window)
+        , window_(window)
+        , connection_(connection)
+        , atom_(internAtom(connection, "_NET_FRAME_EXTENTS"))
+        , framed_(std::move(framed))
+    {
+        QCoreApplication::instance()->installNativeEventFilter(this);
+    }
+    ~FrameWatch() override { QCoreApplication::instance()->removeNativeEventFilter(this); }
+
+    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override
+    {
+        if (type != "xcb_generic_event_t" || !window_ || atom_ == XCB_ATOM_NONE)
+            return false;
+        const auto* event = static_cast<const xcb_generic_event_t*>(message);
+        if ((event->response_type & 0x7f) != XCB_PROPERTY_NOTIFY)
+            return false;
+        const auto* change = reinterpret_cast<const xcb_property_notify_event_t*>(event);
+        if (change->atom != atom_ || change->window != window_->internalWinId())
+            return false;
+        if (const auto frame = read(change->window)) {
+            // Acted on once the event has been dealt with, and only once.
+            QMetaObject::invokeMethod(
+                window_, [framed = framed_, margins = *frame] { framed(margins); }, Qt::QueuedConnection);
+            deleteLater();
+        }
+        return false;
+    }
+
+private:
+    static xcb_atom_t internAtom(xcb_connection_t* connection, const char* name)
+    {
+        const auto cookie = xcb_intern_atom(connection, true, static_cast<uint16_t>(strlen(name)), name);
+        std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> reply(
+            xcb_intern_atom_reply(connection, cookie, nullptr), &std::free);
+        return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+    }
+
+    std::optional<QMargins> read(xcb_window_t window) const
+    {
+        const auto cookie = xcb_get_property(connection_, false, window, atom_, XCB_ATOM_CARDINAL, 0, 4);
+        std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> reply(
+            xcb_get_property_reply(connection_, cookie, nullptr), &std::free);
+        if (!reply || reply->format != 32 || xcb_get_property_value_length(reply.get()) != 16)
+            return std::nullopt;
+        // Left, right, top, bottom.
+        const auto* sides = static_cast<const uint32_t*>(xcb_get_property_value(reply.get()));
+        return QMargins(int(sides[0]), int(sides[2]), int(sides[1]), int(sides[3]));
+    }
+
+    QPointer<QWidget> window_;
+    xcb_connection_t* connection_;
+    xcb_atom_t atom_;
+    std::function<void(QMargins)> framed_;
+};
+
+} // namespace
+
+void whenFramed(QWidget* window, std::function<void(QMargins)> framed)
+{
+    if (auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>())
+        new FrameWatch(window, x11->connection(), std::move(framed));
+}
+
+} // namespace velmora
