@@ -81,7 +81,12 @@ private:
 
 void whenFramed(QWidget* window, std::function<void(QMargins)> framed)
 {
-    if (auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>())
+    // Only the X11 platform's events are XCB's (the offscreen one may offer
+    // an X11 interface of its own too, without a connection).
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        return;
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (x11 && x11->connection())
         new FrameWatch(window, x11->connection(), std::move(framed));
 }
 
