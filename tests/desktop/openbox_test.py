@@ -303,6 +303,14 @@ class Run:
             # One line of text is one line height high; a second line doubles it.
             self.report.check(f"{what}: message on a single line", label[1] < 1.5 * self.line,
                               f"{label[0]!r}: label {label[1]} px high, one line is {self.line:.1f} px")
+        if label is not None and not one_line:
+            # Too long for one line: it takes half the screen's width, which
+            # holds the longest event in three lines.
+            width = self.x.geometry(box)["width"]
+            self.report.check(f"{what}: wraps at half the screen's width, in three lines at most",
+                              width == SCREEN[0] // 2 and label[1] < 3.5 * self.line,
+                              f"box {width} px wide on a {SCREEN[0]} px screen; label {label[1]} px high, "
+                              f"one line is {self.line:.1f} px")
         return label
 
     def close_box(self, box, what):
