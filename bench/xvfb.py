@@ -1,4 +1,5 @@
-"""A private Xvfb server for the measurements, shared by startup.py and idle.py."""
+"""A private Xvfb server and session bus for the measurements, shared by
+startup.py, instructions.py, memory.py and idle.py."""
 import contextlib
 import os
 import shutil
@@ -7,13 +8,18 @@ import tempfile
 
 
 @contextlib.contextmanager
-def private_display(width=1280, height=1024):
-    """Starts Xvfb on a free display and yields the environment to run X
-    programs in. The server never resets between clients (-noreset): a reset
+def private_display(width=1280, height=1024, scale=1):
+    """Starts Xvfb on a free display, and a D-Bus session bus as every desktop
+    has (without one, libdbus forks to look for one at start-up and Qt's
+    accessibility bridge asks nobody), and yields the environment to run X
+    programs in at `scale` (QT_SCALE_FACTOR, on a screen that many times
+    larger). The server never resets between clients (-noreset): a reset
     after each measured program would reload the server's fonts while the next
     one starts, and be counted against it."""
-    if not shutil.which("Xvfb"):
-        raise SystemExit("Xvfb is missing (Debian: xvfb)")
+    for program, package in (("Xvfb", "xvfb"), ("dbus-daemon", "dbus")):
+        if not shutil.which(program):
+            raise SystemExit(f"{program} is missing (Debian: {package})")
+    width, height = width * scale, height * scale
     read_end, write_end = os.pipe()
     server = subprocess.Popen(
         ["Xvfb", "-displayfd", str(write_end), "-screen", "0", f"{width}x{height}x24", "-nolisten", "tcp",
@@ -32,9 +38,17 @@ def private_display(width=1280, height=1024):
     env["XDG_RUNTIME_DIR"] = runtime  # Qt wants one; the same empty one for every program
     env.pop("QT_QPA_PLATFORM", None)   # the real xcb platform, as a player gets
     env.pop("WAYLAND_DISPLAY", None)
+    env.pop("QT_SCALE_FACTOR", None)
+    if scale != 1:
+        env["QT_SCALE_FACTOR"] = str(scale)
+    bus = subprocess.Popen(["dbus-daemon", "--session", "--nofork", "--nopidfile", "--print-address=1"], env=env,
+                           stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+    env["DBUS_SESSION_BUS_ADDRESS"] = bus.stdout.readline().strip()
     try:
         yield env
     finally:
+        bus.terminate()
+        bus.wait()
         server.terminate()
         server.wait()
         shutil.rmtree(runtime, ignore_errors=True)
