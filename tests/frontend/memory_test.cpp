@@ -22,7 +22,11 @@ class MemoryTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { setUpApplication(); }
+    void initTestCase()
+    {
+        setUpApplication();
+        setUpAfterFirstFrame();
+    }
     // Each case starts with the style's picture cache empty, so it sees its
     // own growth.
     void init() { QPixmapCache::clear(); }
