@@ -1,14 +1,14 @@
 #!/usr/bin/env python3
 """Instructions to the first frame: the game against the bare Qt window, at
-100 % and 200 %, counted by callgrind (valgrind).
+100 % and 200 %, and the bare Xlib window, counted by callgrind (valgrind).
 
 Unlike milliseconds, an instruction count hardly moves when other programs
 share the machine, so this is the figure to compare on a busy one. Under a
 private Xvfb and session bus, each program runs under callgrind, which dumps
 its counts (every thread's) each time the program hands the X server a picture
-(xcb_shm_put_image, or xcb_put_image without shared memory); the first dump
-is the first frame, the same moment the first_frame probe times. The program
-is then ended.
+(xcb_shm_put_image, or xcb_put_image without shared memory; the bare Xlib
+window fills itself with XFillRectangle); the first dump is the first frame,
+the same moment the first_frame probe times. The program is then ended.
 
     python3 bench/instructions.py [--runs 3] [--scale 1] [--scale 2] [--build build-bench] [--json out.json]
 
@@ -30,8 +30,9 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import xvfb  # noqa: E402
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-# The calls by which a Qt program on X hands over what it drew.
-FRAME_CALLS = ("xcb_shm_put_image", "xcb_put_image")
+# The calls by which a Qt program on X hands over what it drew, and the one
+# with which the bare Xlib window draws.
+FRAME_CALLS = ("xcb_shm_put_image", "xcb_put_image", "XFillRectangle")
 
 
 def first_frame_instructions(program, env, timeout):
@@ -76,27 +77,32 @@ def main():
     if not shutil.which("valgrind"):
         raise SystemExit("valgrind is missing (Debian: valgrind)")
 
-    _, programs = xvfb.probe_and_programs(args.build, args.program, {"bare Qt": "bare_qt"})
+    _, programs = xvfb.probe_and_programs(args.build, args.program, {"bare Qt": "bare_qt", "bare Xlib": "bare_x11"})
     results = {}
     for scale in args.scale or [1, 2]:
-        counts = {name: [] for name in programs}
+        # Plain Xlib knows no scale: its window is the same at 200 %.
+        measured = {name: path for name, path in programs.items() if scale == 1 or name != "bare Xlib"}
+        counts = {name: [] for name in measured}
         with xvfb.private_display(scale=scale) as env:
             for run in range(args.runs):
-                for name, path in programs.items():
+                for name, path in measured.items():
                     counts[name].append(first_frame_instructions(path, env, args.timeout))
                 print(f"{scale * 100} %, run {run + 1}/{args.runs}: "
-                      + ", ".join(f"{n} {counts[n][-1] / 1e6:.1f} M" for n in programs), file=sys.stderr)
+                      + ", ".join(f"{n} {counts[n][-1] / 1e6:.2f} M" for n in measured), file=sys.stderr)
         results[f"{scale * 100} %"] = {name: {"median": statistics.median(c), "runs": c} for name, c in counts.items()}
 
     print(f"\nInstructions to the first frame (callgrind, all threads), median of {args.runs} starts\n")
     names = list(programs)
     print("| program | " + " | ".join(results) + " |")
     print("|---|" + "---:|" * len(results))
+    def cell(result, name):
+        return f"{result[name]['median'] / 1e6:.2f} M" if name in result else "-"
+
     for name in names:
-        print(f"| {name} | " + " | ".join(f"{r[name]['median'] / 1e6:.1f} M" for r in results.values()) + " |")
+        print(f"| {name} | " + " | ".join(cell(r, name) for r in results.values()) + " |")
     floor = "bare Qt"
     for name in names:
-        if name != floor:
+        if name not in (floor, "bare Xlib"):
             print(f"| {name} / {floor} | "
                   + " | ".join(f"{r[name]['median'] / r[floor]['median']:.2f}" for r in results.values()) + " |")
 
