@@ -23,8 +23,8 @@ QString cacheKey(const QString& name, QSize pixels, qreal dpr)
 }
 
 // What the first frame shows comes with the program as raw pixels, rendered
-// by the build from the same SVG: shown as they are, without decoding, and
-// without a copy, the image and then the pixmap only point at the program's
+// by the build from the same SVG, and is shown as it is: no decoding, no
+// copy; the image, and the pixmap made from it, point at the program's
 // read-only bytes. A null image when the picture was not prerendered at that
 // size (or is not laid out as a QImage can point at).
 QImage prerendered(const QString& name, QSize pixels)
@@ -41,7 +41,7 @@ QImage prerendered(const QString& name, QSize pixels)
                                      .arg(QLatin1String(kind.suffix)));
         if (!resource.isValid())
             continue;
-        const qsizetype rowBytes = qsizetype(pixels.width()) * 4;
+        const qsizetype rowBytes = qsizetype(pixels.width()) * qsizetype(sizeof(QRgb));
         const bool usable = resource.compressionAlgorithm() == QResource::NoCompression
             && resource.size() == rowBytes * pixels.height()
             && reinterpret_cast<quintptr>(resource.data()) % alignof(QRgb) == 0;

@@ -21,7 +21,7 @@ bool writeRaw(const QImage& image, const QString& path)
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return false;
-    const auto rowBytes = static_cast<qint64>(image.width()) * 4;
+    const auto rowBytes = static_cast<qint64>(image.width()) * static_cast<qint64>(sizeof(QRgb));
     for (int y = 0; y < image.height(); ++y)
         if (file.write(reinterpret_cast<const char*>(image.constScanLine(y)), rowBytes) != rowBytes)
             return false;
