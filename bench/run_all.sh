@@ -2,8 +2,8 @@
 # Builds the game and the measurements in Release (preset "bench", own build
 # directory) and runs every measurement: the rules' micro-benchmarks, the
 # cost of the art, start-up time and peak memory against the bare floors,
-# where the memory goes, and the idle cost. Installs what is missing (Debian
-# 12 packages).
+# the instructions to the first frame (callgrind), where the memory goes, and
+# the idle cost. Installs what is missing (Debian 12 packages).
 #
 #   bench/run_all.sh [--runs N] [build-dir]     N start-up rounds (default 21),
 #                                               build dir defaults to ./build-bench
@@ -26,9 +26,9 @@ done
 
 packages=(
     cmake ninja-build g++ pkg-config
-    qt6-base-dev qt6-svg-dev libgl-dev
+    qt6-base-dev qt6-svg-dev libgl-dev qt6-translations-l10n
     libbenchmark-dev libx11-dev libxdamage-dev libxfixes-dev
-    xvfb xdotool python3
+    xvfb xdotool python3 dbus at-spi2-core valgrind
     fonts-dejavu-core fonts-liberation2
 )
 "$root/scripts/install_packages.sh" "${packages[@]}"
@@ -61,8 +61,12 @@ section "Art (Google Benchmark, 5 repetitions, medians)"
     --benchmark_out="$results/art_bench.json" --benchmark_out_format=json 2>&1 \
     | grep -E '^(Benchmark|-+$|BM_.*_median)' | tee -a "$summary"
 
-section "Start-up and peak memory"
+section "Start-up and peak memory, at 100 % and 200 %"
 python3 "$root/bench/startup.py" --runs "$runs" --build "$build" --json "$results/startup.json" 2>/dev/null \
+    | tee -a "$summary"
+
+section "Instructions to the first frame, at 100 % and 200 %"
+python3 "$root/bench/instructions.py" --build "$build" --json "$results/instructions.json" 2>/dev/null \
     | tee -a "$summary"
 
 section "Where the memory goes"

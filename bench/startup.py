@@ -6,11 +6,13 @@ window in turn (A B C A B C ...) through the first_frame probe, which times
 exec to the first drawing inside the 645 x 585 window (an X Damage event) and
 reads the peak resident memory (VmHWM) one second later.
 
-    python3 bench/startup.py --runs 21 [--build build-bench] [--json out.json]
+    python3 bench/startup.py --runs 21 [--scale 1] [--scale 2] [--build build-bench] [--json out.json]
 
-Reports per program the median time to the first frame, the median CPU time
-used by then, and the median VmHWM; and, for the game against bare Qt, the
-median of the per-round ratios of the first-frame times and the median of the
+At 200 % (QT_SCALE_FACTOR=2, on a screen twice as large) the window is
+1290 x 1170 pixels; bare Xlib, which knows no scale, runs at 100 % only.
+Reports, for each scale, per program the median time to the first frame, the
+median CPU time used by then, and the median VmHWM; and, for the game against
+bare Qt, the median of the per-round ratios of the first-frame times and the median of the
 per-round differences in VmHWM. One discarded warm-up round comes first, so
 that every measured start finds the libraries in the page cache."""
 import argparse
@@ -25,9 +27,9 @@ import xvfb
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 
 
-def measure(probe, program, env, hold):
-    done = subprocess.run([probe, "--hold", str(hold), "--", program], env=env, capture_output=True, text=True,
-                          timeout=120)
+def measure(probe, program, env, hold, size):
+    done = subprocess.run([probe, "--hold", str(hold), "--size", size, "--", program], env=env, capture_output=True,
+                          text=True, timeout=120)
     if done.returncode != 0:
         raise SystemExit(f"{program}: {done.stderr.strip()}")
     return json.loads(done.stdout.strip().splitlines()[-1])
@@ -38,30 +40,22 @@ def quartiles(values):
     return q[0], q[2]
 
 
-def main():
-    parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
-    parser.add_argument("--runs", type=int, default=21, help="measured rounds (default 21)")
-    parser.add_argument("--build", default=os.path.join(ROOT, "build-bench"), help="build directory")
-    parser.add_argument("--hold", type=float, default=1.0, help="seconds after the first frame to read VmHWM")
-    parser.add_argument("--program", action="append", default=[], metavar="NAME=PATH",
-                        help="a further program to measure in the same rounds (e.g. a variant of the game)")
-    parser.add_argument("--json", help="write every sample and the summary to this file")
-    args = parser.parse_args()
-
-    probe, programs = xvfb.probe_and_programs(args.build, args.program, {"bare Qt": "bare_qt", "bare Xlib": "bare_x11"})
-
+def series(probe, programs, scale, runs, hold):
+    """`runs` interleaved rounds at one screen scale, after a warm-up round."""
+    size = f"{645 * scale}x{585 * scale}"
     samples = {name: [] for name in programs}
-    load_before = xvfb.load_average()
-    with xvfb.private_display() as env:
+    with xvfb.private_display(scale=scale) as env:
         for name, path in programs.items():  # warm-up, not counted
-            measure(probe, path, env, 0.2)
-        for round_ in range(args.runs):
+            measure(probe, path, env, 0.2, size)
+        for round_ in range(runs):
             for name, path in programs.items():
-                samples[name].append(measure(probe, path, env, args.hold))
-            print(f"round {round_ + 1}/{args.runs}: "
+                samples[name].append(measure(probe, path, env, hold, size))
+            print(f"{scale * 100} %, round {round_ + 1}/{runs}: "
                   + ", ".join(f"{n} {samples[n][-1]['first_ms']:.0f} ms" for n in programs), file=sys.stderr)
-    load_after = xvfb.load_average()
+    return samples
 
+
+def summarise(samples):
     summary = {}
     for name, runs in samples.items():
         first = [r["first_ms"] for r in runs]
@@ -90,9 +84,12 @@ def main():
                 r["first_ms"] / f["first_ms"] for r, f in zip(runs, floor))
             paired[f"{name} vmhwm_extra_mb"] = statistics.median(
                 (r["vmhwm_kb"] - f["vmhwm_kb"]) / 1024 for r, f in zip(runs, floor))
+    return summary, paired
 
-    print(f"\nStart-up under Xvfb, {args.runs} rounds (A B C ...), medians; "
-          f"load average {load_before[0]:.2f} before, {load_after[0]:.2f} after\n")
+
+def report(scale, runs, load, summary, paired):
+    print(f"\nStart-up under Xvfb at {scale * 100} %, {runs} rounds (A B C ...), medians; "
+          f"load average {load[0][0]:.2f} before, {load[1][0]:.2f} after\n")
     print("| program | first frame (ms) | quartiles (ms) | CPU by first frame (ms) | peak RSS, VmHWM (MB) |")
     print("|---|---:|---:|---:|---:|")
     for name, s in summary.items():
@@ -110,10 +107,36 @@ def main():
     if summary["velmora"]["lit"] < 0.02:
         print("WARNING: the game's window was still dark one second after its first frame", file=sys.stderr)
 
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
+    parser.add_argument("--runs", type=int, default=21, help="measured rounds per scale (default 21)")
+    parser.add_argument("--scale", type=int, action="append", choices=(1, 2),
+                        help="screen scale, 1 for 100 %%, 2 for 200 %% (default both, one series each)")
+    parser.add_argument("--build", default=os.path.join(ROOT, "build-bench"), help="build directory")
+    parser.add_argument("--hold", type=float, default=1.0, help="seconds after the first frame to read VmHWM")
+    parser.add_argument("--program", action="append", default=[], metavar="NAME=PATH",
+                        help="a further program to measure in the same rounds (e.g. a variant of the game)")
+    parser.add_argument("--json", help="write every sample and the summary to this file")
+    args = parser.parse_args()
+
+    probe, programs = xvfb.probe_and_programs(args.build, args.program, {"bare Qt": "bare_qt", "bare Xlib": "bare_x11"})
+
+    results = {}
+    for scale in args.scale or [1, 2]:
+        # Plain Xlib knows no scale: its window is the same at 200 %.
+        measured = {name: path for name, path in programs.items() if scale == 1 or name != "bare Xlib"}
+        load_before = xvfb.load_average()
+        samples = series(probe, measured, scale, args.runs, args.hold)
+        load = (load_before, xvfb.load_average())
+        summary, paired = summarise(samples)
+        report(scale, args.runs, load, summary, paired)
+        results[f"{scale * 100} %"] = {"load_average": load, "summary": summary, "paired": paired,
+                                        "samples": samples}
+
     if args.json:
         with open(args.json, "w") as f:
-            json.dump({"machine": xvfb.machine(), "load_average": [load_before, load_after], "runs": args.runs,
-                       "summary": summary, "paired": paired, "samples": samples}, f, indent=1)
+            json.dump({"machine": xvfb.machine(), "runs": args.runs, "scales": results}, f, indent=1)
 
 
 if __name__ == "__main__":

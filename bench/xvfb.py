@@ -1,4 +1,5 @@
-"""A private Xvfb server for the measurements, shared by startup.py and idle.py."""
+"""A private Xvfb server and session bus for the measurements, shared by
+startup.py, instructions.py, memory.py and idle.py."""
 import contextlib
 import os
 import shutil
@@ -8,17 +9,27 @@ from support.desktop import Desktop
 
 
 @contextlib.contextmanager
-def private_display(width=1280, height=1024):
-    """Starts Xvfb on a free display and yields the environment to run X
-    programs in: the caller's, with that display and an empty runtime folder
-    of its own, the same for every program. The server never resets between
-    clients (-noreset): a reset after each measured program would reload the
-    server's fonts while the next one starts, and be counted against it."""
-    if not shutil.which("Xvfb"):
-        raise SystemExit("Xvfb is missing (Debian: xvfb)")
+def private_display(width=1280, height=1024, scale=1):
+    """Starts Xvfb on a free display, and a D-Bus session bus as every desktop
+    has (without one, libdbus forks to look for one at start-up and Qt's
+    accessibility bridge asks nobody), and yields the environment to run X
+    programs in at `scale` (QT_SCALE_FACTOR, on a screen that many times
+    larger): the caller's, with that display and bus and an empty runtime
+    folder of its own, the same for every program. The server never resets
+    between clients (-noreset): a reset after each measured program would
+    reload the server's fonts while the next one starts, and be counted
+    against it."""
+    for program, package in (("Xvfb", "xvfb"), ("dbus-daemon", "dbus")):
+        if not shutil.which(program):
+            raise SystemExit(f"{program} is missing (Debian: {package})")
     with Desktop("velmora-bench-", private_home=False, fail=SystemExit) as desktop:
-        desktop.start_xvfb((width, height), ["-noreset"])
-        yield desktop.env
+        desktop.start_xvfb((width * scale, height * scale), ["-noreset"])
+        desktop.start_bus()
+        env = desktop.env
+        env.pop("QT_SCALE_FACTOR", None)
+        if scale != 1:
+            env["QT_SCALE_FACTOR"] = str(scale)
+        yield env
 
 
 def machine():

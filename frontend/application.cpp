@@ -4,8 +4,10 @@
 #include "frontend/art.h"
 
 #include <QApplication>
+#include <QLibraryInfo>
 #include <QPixmapCache>
 #include <QStyleFactory>
+#include <QTranslator>
 
 namespace velmora {
 
@@ -37,8 +39,24 @@ void setUpApplication()
     // Room for every picture of the game at once, the title screen at 200 %
     // (1290 x 1170, 6 MB) among them, beside what the style caches.
     QPixmapCache::setCacheLimit(24 * 1024);
-    QApplication::setWindowIcon(artIcon(QStringLiteral("app_icon"), QSize(256, 256)));
     installAccessibility();
+}
+
+void setUpAfterFirstFrame()
+{
+    static const QString translatorName = QStringLiteral("Qt's own texts in Czech");
+    if (qApp->findChild<QTranslator*>(translatorName, Qt::FindDirectChildrenOnly))
+        return;
+    // Set now, on a window already shown, the icon reaches the window
+    // manager all the same (_NET_WM_ICON is a property it watches).
+    QApplication::setWindowIcon(artIcon(QStringLiteral("app_icon"), QSize(256, 256)));
+
+    // The whole game speaks Czech, so Qt does too, whatever the desktop's
+    // language.
+    auto* czech = new QTranslator(qApp);
+    czech->setObjectName(translatorName);
+    if (czech->load(QStringLiteral("qtbase_cs"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(czech);
 }
 
 } // namespace velmora

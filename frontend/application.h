@@ -1,6 +1,7 @@
-// What the game asks of the toolkit before its first window: which window
-// system to use, and the application's title, name, style, icon and
-// accessibility.
+// What the game asks of the toolkit: before its first window, which window
+// system to use and the application's title, name, style and accessibility;
+// once the first frame is on the screen, the window icon and Qt's own texts
+// in Czech.
 #pragma once
 
 #include <QString>
@@ -13,8 +14,17 @@ inline const QString GameTitle = QStringLiteral("Velmora - Zorbex Radare");
 // Before the QApplication exists.
 void choosePlatform();
 
-// Right after the QApplication exists; the window tests call it too, so they
-// run the game as players get it.
+// Right after the QApplication exists: what the first frame needs. The window
+// tests call it too, and setUpAfterFirstFrame() right after, so they run the
+// game as players get it.
 void setUpApplication();
+
+// Once the first window has shown its first frame: what can wait until then,
+// so the player sees the title sooner. The window icon (rendering it and
+// handing it to the window system) and Qt's own texts in Czech (the context
+// menus of the text boxes, the action names a screen reader is given), loaded
+// from Debian's qt6-translations-l10n whatever language the desktop speaks;
+// without that package those stay in English. Safe to call more than once.
+void setUpAfterFirstFrame();
 
 } // namespace velmora

@@ -6,6 +6,9 @@
 #include <QImage>
 #include <QPainter>
 #include <QPixmapCache>
+#include <QResource>
+
+#include <utility>
 
 namespace velmora {
 
@@ -19,14 +22,41 @@ QString cacheKey(const QString& name, QSize pixels, qreal dpr)
         + QString::number(pixels.height()) + QLatin1Char('/') + QString::number(dpr);
 }
 
+// What the first frame shows comes with the program as raw pixels, rendered
+// by the build from the same SVG, and is shown as it is: no decoding, no
+// copy; the image, and the pixmap made from it, point at the program's
+// read-only bytes. A null image when the picture was not prerendered at that
+// size (or is not laid out as a QImage can point at).
+QImage prerendered(const QString& name, QSize pixels)
+{
+    static constexpr struct {
+        const char* suffix;
+        QImage::Format format;
+    } kinds[] = {{"rgb32", QImage::Format_RGB32}, {"argb32pm", QImage::Format_ARGB32_Premultiplied}};
+    for (const auto& kind : kinds) {
+        const QResource resource(QStringLiteral(":/prerendered/%1@%2x%3.%4")
+                                     .arg(name)
+                                     .arg(pixels.width())
+                                     .arg(pixels.height())
+                                     .arg(QLatin1String(kind.suffix)));
+        if (!resource.isValid())
+            continue;
+        const qsizetype rowBytes = qsizetype(pixels.width()) * qsizetype(sizeof(QRgb));
+        const bool usable = resource.compressionAlgorithm() == QResource::NoCompression
+            && resource.size() == rowBytes * pixels.height()
+            && reinterpret_cast<quintptr>(resource.data()) % alignof(QRgb) == 0;
+        if (!usable)
+            return {};
+        return QImage(resource.data(), pixels.width(), pixels.height(), rowBytes, kind.format);
+    }
+    return {};
+}
+
 QImage renderImage(const QString& name, QSize pixels)
 {
-    // Rendered at build time, for the first frame at the common scales.
-    QImage image(QStringLiteral(":/prerendered/%1@%2x%3.png").arg(name).arg(pixels.width()).arg(pixels.height()));
-    if (!image.isNull()) {
-        image.convertTo(QImage::Format_ARGB32_Premultiplied);
+    QImage image = prerendered(name, pixels);
+    if (!image.isNull())
         return image;
-    }
     image = renderSvgFile(QStringLiteral(":/art/%1.svg").arg(name), pixels);
     if (!image.isNull())
         return image;
@@ -102,8 +132,11 @@ QPixmap renderArt(const QString& name, QSize size, qreal dpr)
     QPixmap pixmap;
     if (QPixmapCache::find(key, &pixmap))
         return pixmap;
-    pixmap = QPixmap::fromImage(renderImage(name, pixels));
-    pixmap.setDevicePixelRatio(dpr);
+    QImage image = renderImage(name, pixels);
+    // On the image, where it costs nothing: on the pixmap it would copy the
+    // pixels first (the prerendered title's 6 MB at 200 %).
+    image.setDevicePixelRatio(dpr);
+    pixmap = QPixmap::fromImage(std::move(image));
     QPixmapCache::insert(key, pixmap);
     return pixmap;
 }

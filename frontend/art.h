@@ -3,7 +3,7 @@
 // The art is vector (SVG) and is rendered on demand at the device pixel ratio
 // of the screen it is shown on, so it stays sharp at any scale and nothing is
 // rendered that is never shown. What the first frame shows comes rendered
-// from the build at scales 1 and 2, from the same SVG.
+// from the build at scales 1 and 2, from the same SVG, as raw pixels.
 #pragma once
 
 #include <QIcon>

@@ -22,11 +22,13 @@ int main(int argc, char* argv[])
 
     velmora::GameState state;
     velmora::TForm1 window(state, random, nullptr, velmora::TForm1::GameScreen::AfterFirstFrame);
-    // The About window, hidden until "?", is made with the game screen: after
-    // the title's first frame. A tool window of the game's, so the window
-    // system keeps it with the game window (transient for it).
+    // The rest of the set-up and the About window, hidden until "?", come
+    // with the game screen: after the title's first frame. The About window
+    // is a tool window of the game's, so the window system keeps it with the
+    // game window (transient for it).
     std::optional<velmora::TForm2> about;
     QObject::connect(&window, &velmora::TForm1::gameScreenBuilt, [&] {
+        velmora::setUpAfterFirstFrame();
         about.emplace(&window);
         window.setAboutWindow(&*about);
     });

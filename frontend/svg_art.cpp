@@ -1,22 +1,17 @@
 #include "frontend/svg_art.h"
 
-#include <QFile>
-#include <QPainter>
-#include <QSvgRenderer>
+#include <QImageReader>
 
 namespace velmora {
 
 QImage renderSvgFile(const QString& path, QSize pixels)
 {
-    if (!QFile::exists(path))
+    QImageReader reader(path, "svg");
+    reader.setScaledSize(pixels);
+    QImage image = reader.read();
+    if (image.isNull() || image.size() != pixels)
         return {};
-    QSvgRenderer renderer(path);
-    if (!renderer.isValid())
-        return {};
-    QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    QPainter painter(&image);
-    renderer.render(&painter, QRectF(QPointF(0, 0), QSizeF(pixels)));
+    image.convertTo(QImage::Format_ARGB32_Premultiplied);
     return image;
 }
 

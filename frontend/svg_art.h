@@ -12,6 +12,11 @@ namespace velmora {
 // The picture in the SVG file at `path` (a file or a resource path), scaled to
 // fill `pixels`, on a transparent premultiplied ARGB32 image; a null image
 // when the file is missing or is not SVG.
+//
+// Drawn by Qt's SVG image plugin (Debian's libqt6svg6), which Qt loads the
+// first time a picture is asked for: the game does not link the SVG library,
+// so nothing of it is loaded before the first frame, whose picture comes
+// ready-made from the build.
 QImage renderSvgFile(const QString& path, QSize pixels);
 
 } // namespace velmora

@@ -21,7 +21,7 @@ done
 
 packages=(
     cmake ninja-build g++ pkg-config
-    qt6-base-dev qt6-svg-dev libgl-dev libxcb1-dev
+    qt6-base-dev qt6-svg-dev libgl-dev libxcb1-dev qt6-translations-l10n
     libgtest-dev libbenchmark-dev
     clang libclang-rt-14-dev
     xvfb xauth xdotool x11-apps x11-utils weston xwayland qt6-wayland

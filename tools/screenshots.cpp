@@ -229,6 +229,7 @@ int main(int argc, char* argv[])
     choosePlatform();
     QApplication app(argc, argv);
     setUpApplication();
+    setUpAfterFirstFrame();
     const QStringList args = QApplication::arguments();
     const bool boxes = args.size() == 4 && args[3] == QLatin1String("boxes");
     if (args.size() != 3 && !boxes) {

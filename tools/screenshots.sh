@@ -6,7 +6,7 @@
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 shots="$root/docs/screenshots"
-binary="$root/build/frontend/velmora_screenshots"
+binary="$root/build/tools/velmora_screenshots"
 cmake --build "$root/build" --target velmora_screenshots
 mkdir -p "$shots"
 for scale in 1 2; do

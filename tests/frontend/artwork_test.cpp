@@ -6,11 +6,9 @@
 #include <QFile>
 #include <QImage>
 #include <QRegularExpression>
+#include <QResource>
 #include <QSvgRenderer>
 #include <QTest>
-
-#include <algorithm>
-#include <cstdlib>
 
 using namespace velmora;
 
@@ -104,43 +102,46 @@ private slots:
     }
 
     // The pictures rendered at build time must be the ones the SVG gives, or
-    // the title would look different at 100 % and 200 % than at 150 %.
+    // the title would look different at 100 % and 200 % than at 150 %; and
+    // the game must show the program's own bytes, neither decoded nor copied.
     void buildTimePicturesMatchTheirVectorArt()
     {
-        const QRegularExpression pattern(QStringLiteral("^(\\w+)@(\\d+)x(\\d+)\\.png$"));
+        const QRegularExpression pattern(QStringLiteral("^(\\w+)@(\\d+)x(\\d+)\\.(rgb32|argb32pm)$"));
         QStringList seen;
         for (QDirIterator it(QStringLiteral(":/prerendered")); it.hasNext();) {
             const QString path = it.next();
             const auto match = pattern.match(it.fileName());
             QVERIFY2(match.hasMatch(), qPrintable(path));
+            const QString name = match.captured(1);
             const QSize pixels(match.captured(2).toInt(), match.captured(3).toInt());
-            const QImage built = QImage(path).convertToFormat(QImage::Format_ARGB32_Premultiplied);
-            const QImage vector = renderSvgFile(QStringLiteral(":/art/%1.svg").arg(match.captured(1)), pixels);
-            QCOMPARE(built.size(), pixels);
+            const bool opaque = match.captured(4) == QLatin1String("rgb32");
+            const QResource resource(path);
+            QCOMPARE(resource.size(), qint64(pixels.width()) * pixels.height() * 4);
+
+            const QPixmap shown = renderArt(name, pixels, 1.0);
+            const QImage image = shown.toImage();
+            QCOMPARE(image.constBits(), resource.data());
+            QCOMPARE(image.hasAlphaChannel(), !opaque);
+            const QImage vector = renderSvgFile(QStringLiteral(":/art/%1.svg").arg(name), pixels);
             QCOMPARE(vector.size(), pixels);
-            // PNG keeps colours unpremultiplied: half-transparent edges may
-            // come back one level off, nothing more.
-            int worst = 0;
-            for (int y = 0; y < pixels.height(); ++y) {
-                const auto* a = reinterpret_cast<const QRgb*>(built.constScanLine(y));
-                const auto* b = reinterpret_cast<const QRgb*>(vector.constScanLine(y));
-                for (int x = 0; x < pixels.width(); ++x)
-                    worst = std::max({worst, std::abs(qRed(a[x]) - qRed(b[x])), std::abs(qGreen(a[x]) - qGreen(b[x])),
-                        std::abs(qBlue(a[x]) - qBlue(b[x])), std::abs(qAlpha(a[x]) - qAlpha(b[x]))});
-            }
-            QVERIFY2(worst <= 1, qPrintable(QStringLiteral("%1 differs by %2").arg(path).arg(worst)));
-            // And the game takes this one, not a fresh rendering.
-            QCOMPARE(renderArt(match.captured(1), pixels, 1.0)
-                         .toImage()
-                         .convertToFormat(QImage::Format_ARGB32_Premultiplied),
-                built);
+            QVERIFY2(image.convertToFormat(QImage::Format_ARGB32_Premultiplied) == vector, qPrintable(path));
             seen << it.fileName();
         }
         seen.sort();
         QCOMPARE(seen,
-            QStringList({QStringLiteral("app_icon@128x128.png"), QStringLiteral("app_icon@16x16.png"),
-                QStringLiteral("app_icon@32x32.png"), QStringLiteral("app_icon@64x64.png"),
-                QStringLiteral("start@1290x1170.png"), QStringLiteral("start@645x585.png")}));
+            QStringList({QStringLiteral("app_icon@128x128.argb32pm"), QStringLiteral("app_icon@16x16.argb32pm"),
+                QStringLiteral("app_icon@32x32.argb32pm"), QStringLiteral("app_icon@64x64.argb32pm"),
+                QStringLiteral("start@1290x1170.rgb32"), QStringLiteral("start@645x585.rgb32")}));
+    }
+
+    // At 200 % the title is the 1290 x 1170 picture at a device pixel ratio
+    // of 2, still the program's own bytes: giving it that ratio must not copy
+    // it (6 MB).
+    void theTitleAt200PercentIsNotCopied()
+    {
+        const QPixmap title = renderArt(QStringLiteral("start"), QSize(645, 585), 2.0);
+        QCOMPARE(title.devicePixelRatio(), 2.0);
+        QCOMPARE(title.toImage().constBits(), QResource(QStringLiteral(":/prerendered/start@1290x1170.rgb32")).data());
     }
 
     void theHeaderLetteringSurvivesItsClipping()
