@@ -60,6 +60,7 @@ int main(int argc, char* argv[])
     int qtArgc = 1;
     QApplication app(qtArgc, argv);
     setUpApplication();
+    setUpAfterFirstFrame();
     run(LongPlay::Boxes, "Message boxes (\"Právě jste na Zemi !\")", thousands);
     run(LongPlay::Trips, "Trips, each with an event and its message", thousands);
     return 0;
