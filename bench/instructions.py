@@ -14,7 +14,6 @@ the same moment the first_frame probe times. The program is then ended.
 
 Reports the median over --runs starts of each program at each scale, and the
 game's count against bare Qt's."""
-import argparse
 import json
 import os
 import re
@@ -28,7 +27,6 @@ import time
 
 import xvfb  # beside this script; the shared support package comes through PYTHONPATH
 
-ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 # The calls by which a Qt program on X hands over what it drew, and the one
 # with which the bare Xlib window draws.
 FRAME_CALLS = ("xcb_shm_put_image", "xcb_put_image", "XFillRectangle")
@@ -63,15 +61,8 @@ def read(path):
 
 
 def main():
-    parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
-    parser.add_argument("--runs", type=int, default=3, help="starts per program and scale (default 3)")
-    parser.add_argument("--scale", type=int, action="append", choices=(1, 2),
-                        help="screen scale, 1 for 100 %%, 2 for 200 %% (default both)")
-    parser.add_argument("--build", default=os.path.join(ROOT, "build-bench"), help="build directory")
+    parser = xvfb.measurement_arguments(__doc__.split("\n\n")[0], 3, "starts per program and scale")
     parser.add_argument("--timeout", type=float, default=120, help="seconds to wait for a first frame")
-    parser.add_argument("--program", action="append", default=[], metavar="NAME=PATH",
-                        help="a further program to count (e.g. a variant of the game)")
-    parser.add_argument("--json", help="write every count and the summary to this file")
     args = parser.parse_args()
     if not shutil.which("valgrind"):
         raise SystemExit("valgrind is missing (Debian: valgrind)")

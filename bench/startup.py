@@ -15,7 +15,6 @@ median CPU time used by then, and the median VmHWM; and, for the game against
 bare Qt, the median of the per-round ratios of the first-frame times and the median of the
 per-round differences in VmHWM. One discarded warm-up round comes first, so
 that every measured start finds the libraries in the page cache."""
-import argparse
 import json
 import os
 import statistics
@@ -24,7 +23,6 @@ import sys
 
 import xvfb
 
-ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 
 
 def measure(probe, program, env, hold, size):
@@ -109,15 +107,8 @@ def report(scale, runs, load, summary, paired):
 
 
 def main():
-    parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
-    parser.add_argument("--runs", type=int, default=21, help="measured rounds per scale (default 21)")
-    parser.add_argument("--scale", type=int, action="append", choices=(1, 2),
-                        help="screen scale, 1 for 100 %%, 2 for 200 %% (default both, one series each)")
-    parser.add_argument("--build", default=os.path.join(ROOT, "build-bench"), help="build directory")
+    parser = xvfb.measurement_arguments(__doc__.split("\n\n")[0], 21, "measured rounds per scale")
     parser.add_argument("--hold", type=float, default=1.0, help="seconds after the first frame to read VmHWM")
-    parser.add_argument("--program", action="append", default=[], metavar="NAME=PATH",
-                        help="a further program to measure in the same rounds (e.g. a variant of the game)")
-    parser.add_argument("--json", help="write every sample and the summary to this file")
     args = parser.parse_args()
 
     probe, programs = xvfb.probe_and_programs(args.build, args.program, {"bare Qt": "bare_qt", "bare Xlib": "bare_x11"})

@@ -1,11 +1,14 @@
 """A private Xvfb server and session bus for the measurements, shared by
 startup.py, instructions.py, memory.py and idle.py."""
+import argparse
 import contextlib
 import os
 import shutil
 import subprocess
 
 from support.desktop import Desktop
+
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 
 
 @contextlib.contextmanager
@@ -58,6 +61,21 @@ def machine():
 def load_average():
     with open("/proc/loadavg") as f:
         return [float(x) for x in f.read().split()[:3]]
+
+
+def measurement_arguments(description, runs, runs_help):
+    """The options the start-up measurements share: how many runs, at which
+    scales, from which build, what else to measure beside the game and where
+    to keep the figures. Each adds its own to the parser it returns."""
+    parser = argparse.ArgumentParser(description=description)
+    parser.add_argument("--runs", type=int, default=runs, help=f"{runs_help} (default {runs})")
+    parser.add_argument("--scale", type=int, action="append", choices=(1, 2),
+                        help="screen scale, 1 for 100 %%, 2 for 200 %% (default both)")
+    parser.add_argument("--build", default=os.path.join(ROOT, "build-bench"), help="build directory")
+    parser.add_argument("--program", action="append", default=[], metavar="NAME=PATH",
+                        help="a further program to measure beside the game (e.g. a variant of it)")
+    parser.add_argument("--json", help="write every measurement and the summary to this file")
+    return parser
 
 
 def probe_and_programs(build, extra, floors):

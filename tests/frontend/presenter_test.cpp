@@ -17,6 +17,14 @@ class PresenterTest : public QObject {
     Q_OBJECT
 
 private slots:
+    void anUnreadableQuantityAsksForNoRedraw()
+    {
+        BoxAnswerer boxes;
+        QCOMPARE(presentResult(TradeOutcome {ConversionError {"'x' is not a valid integer value"}}, nullptr),
+            AfterBoxes::Nothing);
+        QCOMPARE(boxes.texts, QStringList {QStringLiteral("'x' is not a valid integer value.")});
+    }
+
     void theErrorBoxEndsItsTextWithAFullStopWhenTheLastCharacterComesAfterIt_data()
     {
         QTest::addColumn<QString>("text");
@@ -70,14 +78,6 @@ private slots:
         QCOMPARE(presentResult(result, nullptr), next);
         QCOMPARE(boxes.texts, shown);
         QVERIFY(!boxes.stuck);
-    }
-
-    void anUnreadableQuantityAsksForNoRedraw()
-    {
-        BoxAnswerer boxes;
-        QCOMPARE(presentResult(TradeOutcome {ConversionError {"'x' is not a valid integer value"}}, nullptr),
-            AfterBoxes::Nothing);
-        QCOMPARE(boxes.texts, QStringList {QStringLiteral("'x' is not a valid integer value.")});
     }
 };
 
