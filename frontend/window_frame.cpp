@@ -68,7 +68,11 @@ private:
             return std::nullopt;
         // Left, right, top, bottom.
         const auto* sides = static_cast<const uint32_t*>(xcb_get_property_value(reply.get()));
-        return QMargins(int(sides[0]), int(sides[2]), int(sides[1]), int(sides[3]));
+        // In the screen's pixels; the game places its windows in Qt's, which
+        // at 200 % are two of the screen's.
+        const qreal ratio = window_->devicePixelRatioF();
+        const auto logical = [ratio](uint32_t side) { return qRound(side / ratio); };
+        return QMargins(logical(sides[0]), logical(sides[2]), logical(sides[1]), logical(sides[3]));
     }
 
     QPointer<QWidget> window_;

@@ -10,9 +10,9 @@ class QWidget;
 
 namespace velmora {
 
-// Calls `framed` once, with the frame's margins, when the window manager
-// announces the frame it has put around `window` (a top-level window about to
-// be shown). Qt learns a frame only when it next sees the window move, and
+// Calls `framed` once, with the frame's margins in Qt's (device-independent)
+// pixels, when the window manager announces the frame it has put around
+// `window` (a top-level window about to be shown). Qt learns a frame only when it next sees the window move, and
 // some window managers (KWin among them) make a new dialog active before they
 // have framed it and never move it after, so Qt's margins at that moment are
 // empty or half built and stay so. On X11 the window manager says so in
