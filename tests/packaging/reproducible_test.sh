@@ -73,7 +73,8 @@ dates=$( (dpkg-deb --ctrl-tarfile "$first_deb" && dpkg-deb --fsys-tarfile "$firs
 [ "$dates" = "$want" ] || fail "the package's files are dated $(echo $dates), not $want as the changelog"
 
 if cmp -s "$first_deb" "$second_deb"; then
-    echo "the two packages are the same byte for byte, every file dated $want"
+    echo "the two packages are the same byte for byte, every file dated $want:"
+    sha256sum "$first_deb" "$second_deb"
     exit 0
 fi
 echo "the two packages differ:"
