@@ -86,6 +86,10 @@ GameMessageBox::GameMessageBox(Kind kind, const QString& text, QWidget* parent)
     // button row beneath the text. The box is always exactly as big as that.
     auto* grid = new QGridLayout(this);
     grid->setSizeConstraint(QLayout::SetFixedSize);
+    const QMargins margins = grid->contentsMargins();
+    const int spacing = grid->horizontalSpacing();
+    // What the box needs beside its text: margins, icon and indent.
+    int around = margins.left() + margins.right();
     int column = 0;
     if (kind == Kind::Error) {
         const int side = style()->pixelMetric(QStyle::PM_MessageBoxIconSize, nullptr, this);
@@ -95,20 +99,37 @@ GameMessageBox::GameMessageBox(Kind kind, const QString& text, QWidget* parent)
                             ->standardIcon(QStyle::SP_MessageBoxCritical, nullptr, this)
                             .pixmap(QSize(side, side), devicePixelRatio()));
         grid->addWidget(icon, 0, column++, 2, 1, Qt::AlignTop);
+        around += icon->sizeHint().width() + spacing;
     }
-    grid->addItem(
-        new QSpacerItem(kind == Kind::Error ? 7 : 15, 1, QSizePolicy::Fixed, QSizePolicy::Fixed), 0, column++, 2, 1);
+    const int indent = kind == Kind::Error ? 7 : 15;
+    grid->addItem(new QSpacerItem(indent, 1, QSizePolicy::Fixed, QSizePolicy::Fixed), 0, column++, 2, 1);
+    around += indent + spacing;
 
     // Everything shown is plain text: the player's own quantity text comes
     // back in the error box and must never be read as markup.
-    const bool huge = text.size() > kLongestShownWhole;
-    auto* label = new QLabel(huge ? QString() : text, this);
+    auto* label = new QLabel(this);
     label->setObjectName(QStringLiteral("text"));
     label->setTextFormat(Qt::PlainText);
     label->setTextInteractionFlags(
         Qt::TextInteractionFlags(style()->styleHint(QStyle::SH_MessageBox_TextInteractionFlags, nullptr, this)));
-    label->setContentsMargins(2, 0, 0, 0);
+    label->setAlignment(Qt::AlignVCenter | Qt::AlignLeft);
     grid->addWidget(label, 0, column);
+    // The box may take half the screen's width, and its text what is left.
+    const QRect area = screenArea(this);
+    const int widest = area.width() / 2;
+    const int room = widest - around;
+    if (text.size() > kLongestShownWhole || !wrapsWithin(text, label->fontMetrics(), room)) {
+        const int height = std::min(area.height() / 2, kScrolledLines * label->fontMetrics().lineSpacing());
+        // The layout hands back the label's place in it, which is ours to free.
+        delete grid->replaceWidget(label, scrollingView(text, room, height, this));
+        delete label;
+    } else {
+        label->setText(text);
+        if (label->sizeHint().width() > room) {
+            label->setWordWrap(true);
+            label->setFixedWidth(room);
+        }
+    }
 
     auto* buttons = new QDialogButtonBox(this);
     buttons->setCenterButtons(style()->styleHint(QStyle::SH_MessageBox_CenterButtons, nullptr, this));
@@ -118,26 +139,11 @@ GameMessageBox::GameMessageBox(Kind kind, const QString& text, QWidget* parent)
     // Esc and the title bar's close button reject the box, which closes it
     // just as "OK" does.
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    grid->addWidget(buttons, 1, column);
-
-    // The box may take half the screen's width; what its text may take of
-    // that is what the one-line layout leaves beside it.
-    const QRect area = screenArea(this);
-    const int widest = area.width() / 2;
-    grid->activate();
-    const int around = grid->totalSizeHint().width() - std::max(label->sizeHint().width(), buttons->sizeHint().width());
-    const int room = widest - around;
-    const QMargins inside = label->contentsMargins();
-    if (huge || !wrapsWithin(text, label->fontMetrics(), room - inside.left() - inside.right())) {
-        const int height = std::min(area.height() / 2, kScrolledLines * label->fontMetrics().lineSpacing());
-        // The layout hands back the label's place in it, which is ours to free.
-        delete grid->replaceWidget(label, scrollingView(text, room, height, this));
-        delete label;
-    } else if (label->sizeHint().width() > room) {
-        label->setWordWrap(true);
-        label->setFixedWidth(room);
-    }
+    // Beneath the icon and the text, across the box, as the desktop's box has
+    // them. The box is never narrower than its caption needs: the text's
+    // column takes up what it lacks.
     grid->setColumnMinimumWidth(column, std::min(captionWidth(GameTitle), widest) - around);
+    grid->addWidget(buttons, grid->rowCount(), 0, 1, grid->columnCount());
 }
 
 void GameMessageBox::showEvent(QShowEvent* event)
