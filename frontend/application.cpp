@@ -44,9 +44,6 @@ void setUpApplication()
 
 void setUpAfterFirstFrame()
 {
-    static const QString translatorName = QStringLiteral("Qt's own texts in Czech");
-    if (qApp->findChild<QTranslator*>(translatorName, Qt::FindDirectChildrenOnly))
-        return;
     // Set now, on a window already shown, the icon reaches the window
     // manager all the same (_NET_WM_ICON is a property it watches).
     QApplication::setWindowIcon(artIcon(QStringLiteral("app_icon"), QSize(256, 256)));
@@ -54,7 +51,6 @@ void setUpAfterFirstFrame()
     // The whole game speaks Czech, so Qt does too, whatever the desktop's
     // language.
     auto* czech = new QTranslator(qApp);
-    czech->setObjectName(translatorName);
     if (czech->load(QStringLiteral("qtbase_cs"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QCoreApplication::installTranslator(czech);
 }

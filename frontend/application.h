@@ -24,7 +24,7 @@ void setUpApplication();
 // handing it to the window system) and Qt's own texts in Czech (the context
 // menus of the text boxes, the action names a screen reader is given), loaded
 // from Debian's qt6-translations-l10n whatever language the desktop speaks;
-// without that package those stay in English. Safe to call more than once.
+// without that package those stay in English. Called once.
 void setUpAfterFirstFrame();
 
 } // namespace velmora

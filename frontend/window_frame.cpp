@@ -3,7 +3,6 @@
 #include <QAbstractNativeEventFilter>
 #include <QCoreApplication>
 #include <QGuiApplication>
-#include <QPointer>
 #include <QWidget>
 #include <xcb/xcb.h>
 
@@ -24,7 +23,7 @@ public:
         : QObject(window)
         , window_(window)
         , connection_(connection)
-        , atom_(internAtom(connection, "_NET_FRAME_EXTENTS"))
+        , atom_(frameExtentsAtom(connection))
         , framed_(std::move(framed))
     {
         QCoreApplication::instance()->installNativeEventFilter(this);
@@ -33,7 +32,7 @@ public:
 
     bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override
     {
-        if (type != "xcb_generic_event_t" || !window_ || atom_ == XCB_ATOM_NONE)
+        if (type != "xcb_generic_event_t" || atom_ == XCB_ATOM_NONE)
             return false;
         const auto* event = static_cast<const xcb_generic_event_t*>(message);
         if ((event->response_type & 0x7f) != XCB_PROPERTY_NOTIFY)
@@ -51,9 +50,17 @@ public:
     }
 
 private:
+    // Asked of the X server once; every box watches for the same atom. Made
+    // if need be, so a window manager that starts later still finds it.
+    static xcb_atom_t frameExtentsAtom(xcb_connection_t* connection)
+    {
+        static const xcb_atom_t atom = internAtom(connection, "_NET_FRAME_EXTENTS");
+        return atom;
+    }
+
     static xcb_atom_t internAtom(xcb_connection_t* connection, const char* name)
     {
-        const auto cookie = xcb_intern_atom(connection, true, static_cast<uint16_t>(strlen(name)), name);
+        const auto cookie = xcb_intern_atom(connection, false, static_cast<uint16_t>(strlen(name)), name);
         std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> reply(
             xcb_intern_atom_reply(connection, cookie, nullptr), &std::free);
         return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
@@ -75,7 +82,7 @@ private:
         return QMargins(logical(sides[0]), logical(sides[2]), logical(sides[1]), logical(sides[3]));
     }
 
-    QPointer<QWidget> window_;
+    QWidget* window_; // our parent, so never gone before us
     xcb_connection_t* connection_;
     xcb_atom_t atom_;
     std::function<void(QMargins)> framed_;
