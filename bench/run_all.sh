@@ -24,14 +24,9 @@ while (($#)); do
     esac
 done
 
-packages=(
-    cmake ninja-build g++ pkg-config
-    qt6-base-dev qt6-svg-dev libgl-dev qt6-translations-l10n
-    libbenchmark-dev libx11-dev libxdamage-dev libxfixes-dev
-    xvfb xdotool python3 dbus at-spi2-core valgrind
-    fonts-dejavu-core fonts-liberation2
-)
-"$root/scripts/install_packages.sh" "${packages[@]}"
+# shellcheck source=../scripts/packages.sh
+. "$root/scripts/packages.sh"
+"$root/scripts/install_packages.sh" "${velmora_packages_play[@]}" "${velmora_packages_bench[@]}"
 
 cmake -S "$root" --preset bench -B "$build" >/dev/null
 cmake --build "$build"

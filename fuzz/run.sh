@@ -15,6 +15,10 @@ seconds=${1:-${FUZZ_SECONDS:-60}}
 build=${FUZZ_BUILD:-$root/build-fuzz}
 targets=(parse_quantity_fuzz game_fuzz)
 
+# shellcheck source=../scripts/packages.sh
+. "$root/scripts/packages.sh"
+"$root/scripts/install_packages.sh" cmake ninja-build "${velmora_packages_clang[@]}"
+
 cmake -S "$root" --preset fuzz -B "$build" >/dev/null
 cmake --build "$build" --target "${targets[@]}"
 

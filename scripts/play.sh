@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Sets everything up, builds the game (preset "play": optimised, no
-# assertions) and starts it.
+# Sets up what playing needs (scripts/packages.sh: the toolchain, Qt and the
+# fonts, no test tools), builds the game alone (preset "play": optimised, no
+# assertions, no tests) and starts it.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-"$root/scripts/setup.sh" --preset play "$root/build"
+"$root/scripts/setup.sh" --preset play --target velmora "$root/build"
 exec "$root/build/frontend/velmora"

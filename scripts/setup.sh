@@ -1,37 +1,37 @@
 #!/usr/bin/env bash
-# Installs what the game needs to build, run and test (Debian 12 packages),
-# then configures and builds it from a preset of CMakePresets.json. Quick when
-# everything is already there.
+# Installs the Debian 12 packages a preset's job needs (scripts/packages.sh),
+# then configures and builds it from that preset of CMakePresets.json. Quick
+# when everything is already there.
 #
 #   scripts/setup.sh [build-dir]                the game as played (preset "play"), in ./build
 #   scripts/setup.sh --preset NAME [build-dir]  any preset, in its own folder unless one is given
+#   scripts/setup.sh --target NAME ...          build only that target (scripts/play.sh: the game)
 #   VELMORA_SANITIZE=1 scripts/setup.sh build-asan   clang with ASan+UBSan (preset "sanitize")
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+# shellcheck source=packages.sh
+. "$root/scripts/packages.sh"
 preset=play
 [ "${VELMORA_SANITIZE:-0}" = "1" ] && preset=sanitize
 build=
+targets=()
 while (($#)); do
     case $1 in
         --preset) preset=$2; shift 2 ;;
+        --target) targets+=(--target "$2"); shift 2 ;;
         *) build=$(realpath -m "$1"); shift ;;
     esac
 done
 
-packages=(
-    cmake ninja-build g++ pkg-config
-    qt6-base-dev qt6-svg-dev libgl-dev libxcb1-dev qt6-translations-l10n
-    libgtest-dev libbenchmark-dev
-    clang libclang-rt-14-dev
-    xvfb xauth xdotool x11-apps x11-utils weston xwayland qt6-wayland
-    fonts-dejavu-core fonts-liberation2
-    python3 python3-pyatspi python3-xlib python3-gi gir1.2-pango-1.0 gir1.2-gtk-3.0
-    at-spi2-core dbus orca openbox procps mutter kwin-x11 kwin-style-breeze
-    desktop-file-utils appstream dpkg-dev file diffoscope-minimal
-    lintian man-db groff-base
-)
-
+packages=("${velmora_packages_play[@]}")
+case $preset in
+    test) packages+=("${velmora_packages_test[@]}") ;;
+    sanitize) packages+=("${velmora_packages_test[@]}" "${velmora_packages_clang[@]}") ;;
+    fuzz) packages=(cmake ninja-build "${velmora_packages_clang[@]}") ;;
+    bench) packages+=("${velmora_packages_bench[@]}") ;;
+    rules) packages=(cmake ninja-build g++ libgtest-dev) ;;
+esac
 "$root/scripts/install_packages.sh" "${packages[@]}"
 
 cmake_args=(-S "$root" --preset "$preset")
@@ -39,7 +39,7 @@ cmake_args=(-S "$root" --preset "$preset")
 
 cmake "${cmake_args[@]}" >/dev/null
 if [ -n "$build" ]; then
-    cmake --build "$build"
+    cmake --build "$build" "${targets[@]}"
 else
-    (cd "$root" && cmake --build --preset "$preset")
+    (cd "$root" && cmake --build --preset "$preset" "${targets[@]}")
 fi
