@@ -45,7 +45,7 @@ build_in() { # FOLDER
         if [ -e "$src/$f" ] || [ -L "$src/$f" ]; then printf '%s\0' "$f"; fi
     done | tar -C "$src" --null -T - --mode=a+rw -cf - |
         tar -C "$dir/source" -x --no-same-owner --no-same-permissions --touch || return 1
-    cmake -S "$dir/source" --preset play -B "$dir/source/build" -DVELMORA_TESTS=OFF >"$dir/configure.log" 2>&1 ||
+    cmake -S "$dir/source" --preset play -B "$dir/source/build" >"$dir/configure.log" 2>&1 ||
         return 1
     cmake --build "$dir/source/build" -j2 --target velmora velmora_icons velmora_docs >"$dir/build.log" 2>&1 ||
         return 1
