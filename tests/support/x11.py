@@ -385,15 +385,18 @@ class Display:
     def _tap(self, keysym, held=()):
         keycode, shifted = self._key_for(keysym)
         down = list(held) + ([self._key_for(XK.XK_Shift_L)[0]] if shifted else [])
-        for code in down:
-            xtest.fake_input(self.x, X.KeyPress, code)
-        xtest.fake_input(self.x, X.KeyPress, keycode)
-        xtest.fake_input(self.x, X.KeyRelease, keycode)
-        for code in reversed(down):
-            xtest.fake_input(self.x, X.KeyRelease, code)
-        self.x.sync()
+        events = ([(X.KeyPress, code) for code in down + [keycode]]
+                  + [(X.KeyRelease, code) for code in reversed(down + [keycode])])
+        for kind, code in events:
+            xtest.fake_input(self.x, kind, code)
+            self.x.sync()
+            time.sleep(KEY_GAP)
 
 
+# Seconds between one key going down or up and the next, as a quick
+# typist's (and xdotool's): Qt takes a key let go and pressed again at the
+# same server time for the key held down and repeating.
+KEY_GAP = 0.006
 # The keys a modifier's name in a key combination holds down.
 MODIFIER_KEYS = {"ctrl": "Control_L", "shift": "Shift_L", "alt": "Alt_L", "super": "Super_L"}
 # Characters typed as the keys of their own name rather than as themselves.
