@@ -1,8 +1,9 @@
 """What the X server and the window manager say about the game's windows,
 through Debian's python3-xlib (so under /usr/bin/python3): properties,
-places, frames, focus, and the messages a window manager sends. Windows are
-passed and returned as plain ids; a window that goes while it is being read
-reads as not there (None, empty) rather than failing the test."""
+places, frames, focus, pixels and the messages a window manager sends; and
+a player's pointer and keyboard, through XTEST. Windows are passed and
+returned as plain ids; a window that goes while it is being read reads as
+not there (None, empty) rather than failing the test."""
 import time
 
 from Xlib import XK, X, Xatom, Xutil, display, error, protocol
@@ -360,10 +361,10 @@ class Display:
 
     def _key_for(self, keysym):
         """(keycode, shifted) of a key that gives the keysym, plainly or
-        with Shift. One that no key gives is lent a key with no symbol of
-        its own for the rest of the X server's life: taken back, the
-        program could read the keyboard's map after the change back and
-        before the key."""
+        with Shift. A keysym no key gives ("ž" on a US keyboard) is lent a
+        key that has no symbol, for the rest of the X server's life: were
+        it taken back at once, the program could read the keyboard's map
+        only after that, and miss the letter."""
         if keysym in self._lent:
             return self._lent[keysym], False
         for keycode, index in self.x.keysym_to_keycodes(keysym):
@@ -373,7 +374,6 @@ class Display:
             first = self.x.display.info.min_keycode
             mapping = self.x.get_keyboard_mapping(first, self.x.display.info.max_keycode - first + 1)
             self._spare = [first + i for i, symbols in enumerate(mapping) if not any(symbols)]
-            self._spare = [code for code in self._spare if code not in self._lent.values()]
         if not self._spare:
             raise Failure(f"no key left to lend to keysym {keysym:#x}")
         keycode = self._spare.pop()
