@@ -36,8 +36,6 @@ from support.accessibility import GameTree
 from support.desktop import Desktop, Failure
 from support.report import Report
 
-# Whole seconds, below the time CTest gives the test.
-TIME_LIMIT = 100
 # Within this many pixels of the screen's centre counts as centred: a box of
 # odd size cannot sit closer than half a pixel.
 CENTRE_SLACK = 2
@@ -298,7 +296,7 @@ def main():
         print(f"skipped: {wm.program} is not installed")
         sys.exit(processes.SKIPPED)
 
-    processes.give_up_after(TIME_LIMIT, Failure)
+    processes.give_up_in_time(Failure)
 
     started = time.monotonic()
     report = Report()

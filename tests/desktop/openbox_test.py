@@ -11,7 +11,7 @@ the values read; the test fails when any of them failed.
     openbox_test.py GAME_BINARY
 
 Debian's own Python, where python3-xlib, python3-pyatspi and gi live; needs
-Xvfb, dbus-daemon, openbox and xdotool.
+Xvfb, dbus-daemon and openbox.
 """
 import gc
 import math
@@ -28,8 +28,8 @@ gi.require_version("PangoXft", "1.0")
 gi.require_version("GdkX11", "3.0")
 from gi.repository import GdkX11, Pango, PangoFT2, PangoXft  # noqa: E402
 
-from support import processes, x11  # noqa: E402
-from support.desktop import Desktop  # noqa: E402
+from support import x11  # noqa: E402
+from support.desktop import Desktop, Failure  # noqa: E402
 from support.game import (ABOUT_BUTTON, ABOUT_TITLE, ALREADY_HERE, BUY_FOOD, CLOSE_BUTTON, EARTH,  # noqa: E402
                           MAIN_PLACE, MAIN_SIZE, MINIMISE_BUTTON, NOT_A_NUMBER as ERROR_TEXT, OSTVAR,
                           QUANTITY_FOOD, SCREEN, TAVREN, TITLE, x_environment)
@@ -69,31 +69,6 @@ MESSAGE_FONT = "Sans Serif 9"
 QT_DPI = 96.0
 
 
-class Stuck(Exception):
-    """A step the rest of the run depends on did not happen."""
-
-
-def wait_for(what, probe, seconds=5.0):
-    # A wait that runs out fails its step; the steps after it still run.
-    return processes.wait_for(what, probe, seconds, interval=0.05, fail=Stuck)
-
-
-# --- Input, through xdotool ----------------------------------------------------
-
-def run(*args, seconds=10):
-    try:
-        return subprocess.run([str(a) for a in args], capture_output=True, text=True, timeout=seconds,
-                              check=False).stdout
-    except subprocess.TimeoutExpired:
-        return ""
-
-
-def click(x, y):
-    run("xdotool", "mousemove", "--sync", x, y, seconds=3)
-    time.sleep(0.05)
-    run("xdotool", "click", "1")
-
-
 # --- Text as pango lays it out ------------------------------------------------
 
 class Fonts:
@@ -105,7 +80,7 @@ class Fonts:
         # Xft's font map wants Xlib's display, which GDK opens and hands out.
         self.display = GdkX11.X11Display.open(display)
         if self.display is None:
-            raise Stuck(f"cannot open display {display}")
+            raise Failure(f"cannot open display {display}")
         self.xft = PangoXft.get_font_map(self.display.get_xdisplay(), 0)
 
     def title_width(self, text):
@@ -190,9 +165,14 @@ class Run:
         print(f"one line of a box's text: {self.line:.1f} px; caption in openbox's title font: "
               f"{fonts.title_width(TITLE):.1f} px", flush=True)
 
-    def at(self, point):
+    def wait_for(self, what, probe, seconds=5.0):
+        # A wait that runs out fails its step; the steps after it still run.
+        return self.desktop.wait_for(what, probe, seconds, ["game", "openbox"])
+
+    def click(self, point):
+        """A click on the main window, `point` from its top left corner."""
         g = self.x.geometry(self.main)
-        return g["x"] + point[0], g["y"] + point[1]
+        self.x.click(g["x"] + point[0], g["y"] + point[1])
 
     def check_titles(self, window, what, expected):
         names = (self.x.text(window, "WM_NAME"), self.x.text(window, "_NET_WM_NAME"))
@@ -200,8 +180,7 @@ class Run:
                           names == (expected, expected), f"WM_NAME={names[0]!r}, _NET_WM_NAME={names[1]!r}")
 
     def check_close_only(self, window, what):
-        mwm = self.x.numbers(window, "_MOTIF_WM_HINTS")
-        flags, functions, decorations = (mwm + [0, 0, 0])[:3]
+        flags, functions, decorations = self.x.motif_hints(window)
         asks = (flags & x11.MWM_HINTS_FUNCTIONS and not functions & x11.MWM_FUNC_ALL
                 and functions & x11.MWM_FUNC_CLOSE and not functions & (x11.MWM_FUNC_MINIMIZE | x11.MWM_FUNC_MAXIMIZE)
                 and not (flags & x11.MWM_HINTS_DECORATIONS
@@ -271,10 +250,10 @@ class Run:
                     return window
             return None
         try:
-            return wait_for(what, probe)
-        except Stuck as stuck:
+            return self.wait_for(what, probe)
+        except Failure as stuck:
             seen = [(hex(w), self.x.text(w, "WM_NAME"), self.x.wm_state(w)) for w in self.x.clients()]
-            raise Stuck(f"{stuck}; windows {seen}, X focus {self.x.focus()}") from None
+            raise Failure(f"{stuck}; windows {seen}, X focus {self.x.focus()}") from None
 
     def box_label(self, what, expected=None):
         """The box's message and its height, once the screen reader has it."""
@@ -284,8 +263,8 @@ class Run:
                 labels = [label for label in labels if label[0] == expected]
             return max(labels, key=lambda label: len(label[0])) if labels else None
         try:
-            return wait_for(f"the text of {what} over AT-SPI", probe)
-        except Stuck:
+            return self.wait_for(f"the text of {what} over AT-SPI", probe)
+        except Failure:
             self.report.check(f"{what}: its text reaches the screen reader", False,
                               f"labels seen: {self.tree.box_labels()}")
             return None
@@ -314,26 +293,26 @@ class Run:
         return label
 
     def close_box(self, box, what):
-        run("xdotool", "key", "Return")
+        self.x.key("Return")
         try:
-            wait_for(f"{what} to close on Enter", lambda: box not in self.x.clients())
-        except Stuck:
+            self.wait_for(f"{what} to close on Enter", lambda: box not in self.x.clients())
+        except Failure:
             # Try Esc, so that one stuck box does not fail every later step.
-            run("xdotool", "key", "Escape")
-            raise Stuck(f"{what} did not close on Enter; X focus {self.x.focus()}, box {box}")
+            self.x.key("Escape")
+            raise Failure(f"{what} did not close on Enter; X focus {self.x.focus()}, box {box}")
         try:
-            wait_for("the focus back on the main window",
+            self.wait_for("the focus back on the main window",
                      lambda: self.x.focus() == self.main and self.x.active() == self.main,
                      seconds=3)
             ok = True
-        except Stuck:
+        except Failure:
             ok = False
         self.report.check(f"{what}: focus back on the main window after it", ok,
                           f"X focus {self.x.focus()}, _NET_ACTIVE_WINDOW {self.x.active()}, main window {self.main}")
 
     def open_box(self, point, what):
         known = set(self.x.clients())
-        click(*self.at(point))
+        self.click(point)
         return self.new_window(known, what)
 
     # The steps, in playing order.
@@ -344,19 +323,19 @@ class Run:
                 if self.x.text(window, "WM_NAME") == TITLE and self.x.geometry(window)["viewable"]:
                     return window
             return None
-        self.main = wait_for("the main window", probe, seconds=15)
+        self.main = self.wait_for("the main window", probe, seconds=15)
         g = self.x.geometry(self.main)
         self.report.check("main window at (220, 114), 645 x 585",
                           (g["x"], g["y"], g["width"], g["height"]) == MAIN_PLACE + MAIN_SIZE, f"{g}")
-        mwm = self.x.numbers(self.main, "_MOTIF_WM_HINTS")
+        flags, _, decorations = self.x.motif_hints(self.main)
         extents = self.x.frame_extents(self.main)
-        undecorated = (extents == (0, 0, 0, 0) and len(mwm) >= 3 and mwm[0] & x11.MWM_HINTS_DECORATIONS
-                       and mwm[2] == 0)
+        undecorated = extents == (0, 0, 0, 0) and flags & x11.MWM_HINTS_DECORATIONS and decorations == 0
         self.report.check("main window undecorated", bool(undecorated),
-                          f"_NET_FRAME_EXTENTS={extents}, _MOTIF_WM_HINTS={[hex(n) for n in mwm]}")
+                          f"_NET_FRAME_EXTENTS={extents}, _MOTIF_WM_HINTS flags={flags:#x} "
+                          f"decorations={decorations:#x}")
         self.check_titles(self.main, "main window", TITLE)
-        click(*self.at((MAIN_SIZE[0] // 2, MAIN_SIZE[1] // 2)))
-        wait_for("the game screen", lambda: self.tree.display("Kredity"))
+        self.click((MAIN_SIZE[0] // 2, MAIN_SIZE[1] // 2))
+        self.wait_for("the game screen", lambda: self.tree.display("Kredity"))
 
     def short_box(self):
         box = self.open_box(EARTH, "the box after \"Země\" on Earth")
@@ -364,9 +343,14 @@ class Run:
         self.close_box(box, "short box")
 
     def error_box(self):
-        click(*self.at(QUANTITY_FOOD))
-        run("xdotool", "key", "ctrl+a")
-        run("xdotool", "type", "abc")
+        self.click(QUANTITY_FOOD)
+        # Typed once the box has the cursor, as a player would: keys that
+        # come before the click is through are not the box's.
+        quantity = self.tree.controls()[("text", "Počet: Potraviny")]
+        self.wait_for("the food's quantity box to take the focus",
+                      lambda: quantity.getState().contains(self.tree.atspi.STATE_FOCUSED))
+        self.x.key("ctrl+a")
+        self.x.type("abc")
         box = self.open_box(BUY_FOOD, "the error box after buying 'abc'")
         self.check_box(box, "error box", ERROR_TEXT)
         self.close_box(box, "error box")
@@ -378,14 +362,14 @@ class Run:
         for trip in range(12):
             day = self.tree.display("Počet dní")
             known = set(self.x.clients())
-            click(*self.at(TAVREN if trip % 2 == 0 else OSTVAR))
+            self.click(TAVREN if trip % 2 == 0 else OSTVAR)
 
             def probe():
                 for window in self.x.clients():
                     if window not in known and self.x.geometry(window)["viewable"] and self.x.frame_extents(window):
                         return window
                 return self.tree.display("Počet dní") != day and "quiet day"
-            found = wait_for("a box or the next day", probe)
+            found = self.wait_for("a box or the next day", probe)
             if found == "quiet day":
                 continue
             label = self.box_label("an event box")
@@ -398,7 +382,7 @@ class Run:
 
     def about_window(self):
         known = set(self.x.clients())
-        click(*self.at(ABOUT_BUTTON))
+        self.click(ABOUT_BUTTON)
         about = self.new_window(known, "the About window")
         what = "About window"
         print(f"{what}: window {about:#x}", flush=True)
@@ -418,33 +402,34 @@ class Run:
         buttons = [g for _, g in title_bar(self.x, about) if g["width"] == g["height"]]
         if buttons:
             close = max(buttons, key=lambda b: b["x"])
-            click(close["x"] + close["width"] // 2, close["y"] + close["height"] // 2)
+            self.x.click(close["x"] + close["width"] // 2, close["y"] + close["height"] // 2)
         try:
-            wait_for("the About window to go", lambda: about not in self.x.clients())
+            self.wait_for("the About window to go", lambda: about not in self.x.clients())
             ok = True
-        except Stuck:
+        except Failure:
             ok = False
         self.report.check(f"{what}: its close button closes it", ok, f"title bar buttons {buttons}")
 
     def minimise_and_restore(self):
-        click(*self.at(MINIMISE_BUTTON))
+        self.click(MINIMISE_BUTTON)
         try:
-            wait_for("the main window iconified", lambda: self.x.wm_state(self.main) == "Iconic")
+            self.wait_for("the main window iconified", lambda: self.x.wm_state(self.main) == "Iconic")
             ok = True
-        except Stuck:
+        except Failure:
             ok = False
         self.report.check("\"_\" iconifies the main window", ok,
                           f"WM_STATE {self.x.wm_state(self.main)}, "
                           f"_NET_WM_STATE={self.x.atoms(self.main, '_NET_WM_STATE')}")
-        run("xdotool", "windowactivate", self.main, seconds=5)
+        # Restored as a taskbar does it, its entry for the game clicked.
+        self.x.activate(self.main)
         try:
-            wait_for("the main window restored",
+            self.wait_for("the main window restored",
                      lambda: self.x.wm_state(self.main) == "Normal" and self.x.geometry(self.main)["viewable"])
             ok = True
-        except Stuck:
+        except Failure:
             ok = False
         g = self.x.geometry(self.main)
-        self.report.check("restored by windowactivate, in its place", ok and (g["x"], g["y"]) == MAIN_PLACE,
+        self.report.check("restored by the taskbar's _NET_ACTIVE_WINDOW, in its place", ok and (g["x"], g["y"]) == MAIN_PLACE,
                           f"WM_STATE {self.x.wm_state(self.main)}, {g}")
         box = self.open_box(EARTH, "the box after \"Země\" once restored")
         label = self.box_label("the box after restoring", ALREADY_HERE)
@@ -452,7 +437,7 @@ class Run:
         self.close_box(box, "box after restoring")
 
     def quit(self):
-        click(*self.at(CLOSE_BUTTON))
+        self.click(CLOSE_BUTTON)
         try:
             status = self.desktop.find("game").wait(timeout=10)
         except subprocess.TimeoutExpired:
@@ -466,12 +451,12 @@ def main():
     started = time.monotonic()
     report = Report()
     fonts = None
-    with Desktop("velmora-openbox-", fail=Stuck) as desktop:
+    with Desktop("velmora-openbox-", fail=Failure) as desktop:
         try:
             x = start_desktop(desktop, sys.argv[1])
             fonts = Fonts(desktop.env["DISPLAY"])
             from support.accessibility import GameTree
-            tree = GameTree(seconds=15, fail=Stuck, interval=0.05)
+            tree = GameTree(seconds=15, fail=Failure, interval=0.05)
             steps = Run(desktop, x, report, fonts, tree)
             steps.main_window()
             # Travelling comes last: the other steps count on the player being on Earth.
@@ -479,10 +464,10 @@ def main():
                          steps.long_event_box):
                 try:
                     step()
-                except Stuck as stuck:
+                except Failure as stuck:
                     report.check(step.__name__.replace("_", " "), False, str(stuck))
             steps.quit()
-        except Stuck as stuck:
+        except Failure as stuck:
             report.check("the desktop and the game come up", False, str(stuck))
         finally:
             if fonts is not None:

@@ -18,8 +18,8 @@ import subprocess
 import sys
 import time
 
-from support import processes
-from support.desktop import Desktop
+from support import processes, x11
+from support.desktop import Desktop, Failure, wait_for
 from support.game import ALREADY_HERE as HERE, NOT_A_NUMBER, TITLE
 
 START = TITLE + ": klikněte pro začátek hry"
@@ -60,8 +60,6 @@ TAVREN_TO_QUANTITY = [
 # the quoted text may itself hold quotes, the voice and its settings follow.
 SPEECH = re.compile(r" - SPEECH OUTPUT: '(.*)'(?: voice=\S+)?\s*(?:\{.*\})?$")
 ORCA_LISTENING = "ORCA: Starting registry"
-# Whole seconds, below the time CTest gives the test.
-TIME_LIMIT = 90
 
 # Orca's debug file is block-buffered: a line it has just written could wait
 # in the buffer until Orca had more to say. Orca loads this from its settings
@@ -71,10 +69,6 @@ from orca import debug
 if debug.debugFile:
     debug.debugFile.reconfigure(line_buffering=True)
 """
-
-
-class Failure(Exception):
-    pass
 
 
 class Transcript:
@@ -111,27 +105,26 @@ class Transcript:
 
     def wait(self, since, wanted, what, seconds=10.0):
         """The index of the first utterance from `since` on that is wanted."""
-        deadline = time.monotonic() + seconds
-        while True:
+        def probe():
             self.update()
-            for i in range(since, len(self.said)):
-                if wanted(self.said[i]):
-                    return i
-            if time.monotonic() > deadline:
-                raise Failure(f"Orca did not say {what} within {seconds:.0f} s")
-            time.sleep(0.05)
+            # In a tuple: the first utterance's index, 0, is no less found.
+            return next(((i,) for i in range(since, len(self.said)) if wanted(self.said[i])), None)
+        return wait_for(f"Orca to say {what}", probe, seconds)[0]
 
     def settle(self, quiet=0.6, seconds=5.0):
-        """Waits until Orca has said nothing new for `quiet` seconds: a second
-        reading of the same thing would come right after the first."""
-        deadline = time.monotonic() + seconds
-        count, since = self.mark(), time.monotonic()
-        while time.monotonic() < deadline:
-            time.sleep(0.05)
-            if self.mark() != count:
-                count, since = len(self.said), time.monotonic()
-            elif time.monotonic() - since >= quiet:
-                return
+        """Waits until Orca has said nothing new for `quiet` seconds, or
+        `seconds` have passed: a second reading of the same thing would come
+        right after the first."""
+        last = {"count": self.mark(), "since": time.monotonic()}
+
+        def fallen_quiet():
+            if self.mark() != last["count"]:
+                last.update(count=len(self.said), since=time.monotonic())
+            return time.monotonic() - last["since"] >= quiet
+        try:
+            wait_for("Orca to fall quiet", fallen_quiet, seconds)
+        except Failure:
+            pass  # what it goes on saying is counted all the same
 
     def printout(self, out=sys.stdout):
         self.update()
@@ -159,21 +152,22 @@ class OrcaDesktop(Desktop):
     so that nothing of the machine's own settings is read or changed."""
 
     def __init__(self):
-        super().__init__("velmora-orca-", fail=Failure)
+        super().__init__("velmora-orca-")
         # Orca's settings and roles in English, whatever the machine's locale.
         self.env.update(LANG="C.UTF-8", LC_ALL="C.UTF-8", LANGUAGE="")
         self.debug_file = self.path("orca-debug.out")
         self.said = Transcript(self.debug_file)
+        self.x = None
 
     def start(self):
-        self.start_xvfb()
+        self.x = x11.Display(self.start_xvfb())
         self.start_bus()
 
         wm_ready = self.path("wm-ready")
         self.spawn("openbox", ["openbox", "--sm-disable", "--startup", f"touch {wm_ready}"])
         self.wait_for("window manager", lambda: os.path.exists(wm_ready), 20, ["openbox"])
         # The pointer off the game, so that no tooltip pops up to be read.
-        self.xdotool("mousemove", "0", "0")
+        self.x.move_pointer(0, 0)
 
         prefs = os.path.join(self.env["XDG_DATA_HOME"], "orca")
         os.makedirs(prefs)
@@ -186,13 +180,11 @@ class OrcaDesktop(Desktop):
             return self.said.listening
         self.wait_for("Orca listening", listening, 30, ["orca"])
 
-    def xdotool(self, *args):
-        try:
-            done = subprocess.run(["xdotool", *args], env=self.env, capture_output=True, text=True, timeout=10)
-        except subprocess.TimeoutExpired:
-            raise Failure(f"xdotool {' '.join(args)} did not return") from None
-        if done.returncode != 0:
-            raise Failure(f"xdotool {' '.join(args)} failed: {done.stderr.strip()}")
+    def close(self):
+        if self.x is not None:
+            self.x.close()
+            self.x = None
+        super().close()
 
 
 class Tree:
@@ -226,7 +218,8 @@ class Play:
         self.faults = []
 
     def key(self, *keys):
-        self.desktop.xdotool("key", *keys)
+        for key in keys:
+            self.desktop.x.key(key)
 
     def named(self, since, control, detail, what, seconds=10.0):
         """Waits for Orca to name `control`, followed by `detail` when given
@@ -271,17 +264,16 @@ class Play:
         day = self.tree.display("Počet dní")
         n = self.said.mark()
         self.key("space")
-        deadline = time.monotonic() + 20
-        while True:
+
+        def box_or_new_day():
             text = self.tree.box_text()
             if text:
-                self.box(n, text, control)
-                n = self.said.mark()
-            elif self.tree.display("Počet dní") != day:
-                return
-            elif time.monotonic() > deadline:
-                raise Failure("no new day and no message box within 20 s of the trip")
-            time.sleep(0.1)
+                return text
+            return self.tree.display("Počet dní") != day and "a new day"
+        while (found := wait_for("a message box or a new day after the trip", box_or_new_day, 20,
+                                 interval=0.1)) != "a new day":
+            self.box(n, found, control)
+            n = self.said.mark()
 
 
 def play(desktop, binary):
@@ -326,7 +318,7 @@ def main():
         print(f"skipped: Orca already runs for this user (pid {' '.join(other.stdout.split())})")
         sys.exit(processes.SKIPPED)
 
-    processes.give_up_after(TIME_LIMIT, Failure)
+    processes.give_up_in_time(Failure)
 
     desktop = OrcaDesktop()
     failure = None

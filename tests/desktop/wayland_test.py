@@ -21,18 +21,11 @@ import sys
 import tempfile
 import time
 
-from support import processes, screenshot
+from support import processes, x11
+from support.desktop import Failure, wait_for
 from support.game import APP_ID, CLOSE_BUTTON, MAIN_PLACE as PLACE, MAIN_SIZE as SIZE, START, TITLE, TRAVEL_COLUMN
 
 SOCKET = "velmora-test"
-
-
-class Failure(Exception):
-    pass
-
-
-def wait_for(what, probe, seconds=20.0, alive=None):
-    return processes.wait_for(what, probe, seconds, alive, fail=Failure)
 
 
 def read(path):
@@ -112,52 +105,31 @@ def end(game, what):
 
 # --- through XWayland -------------------------------------------------------
 
-def x_run(env, *args):
-    return subprocess.run(args, env=env, capture_output=True, text=True, check=False).stdout
-
-
-def grab(env, window):
-    """The X window's pixels, with its size and place on the screen."""
-    try:
-        return screenshot.grab(window, env)
-    except screenshot.Failure as e:
-        raise Failure(str(e)) from None
-
-
-def lit_share(env, window, x, y, width, height, step=1):
+def lit_share(x, window, left, top, width, height, step=1):
     """The share of not-black pixels in a rectangle of the X window."""
-    picture = grab(env, window)
-    return 0.0 if picture is None else picture.lit_share(x, y, width, height, step)
+    picture = x.picture(window)
+    return 0.0 if picture is None else picture.lit_share(left, top, width, height, step)
 
 
-def click(env, x, y):
+def click(x, left, top):
     # Relative moves only: XWayland 22 crashes on an absolute pointer warp
     # when the compositor has no seat, and headless weston has none.
-    for _ in range(5):
-        where = dict(line.split("=", 1) for line in x_run(env, "xdotool", "getmouselocation", "--shell").split())
-        if "X" not in where:
-            raise Failure("xdotool could not tell where the pointer is")
-        dx, dy = x - int(where["X"]), y - int(where["Y"])
-        if (dx, dy) == (0, 0):
-            x_run(env, "xdotool", "click", "1")
-            return
-        x_run(env, "xdotool", "mousemove_relative", "--", str(dx), str(dy))
-    raise Failure(f"could not bring the pointer to ({x}, {y})")
+    x.click(left, top, relative=True)
 
 
 def through_xwayland(binary, weston):
     env = dict(weston.env, WAYLAND_DISPLAY=SOCKET, DISPLAY=weston.display, XDG_SESSION_TYPE="wayland")
     stderr_path = os.path.join(weston.dir, "game-x.err")
+    x = x11.Display(weston.display)
     game = start_game(binary, env, stderr_path)
     try:
-        window = wait_for("the game's X window", lambda: x_run(
-            env, "xdotool", "search", "--onlyvisible", "--name", f"^{TITLE}$").split(), alive=game)[0]
+        window = wait_for("the game's X window", lambda: x.named(TITLE), alive=game)[0]
         # The window manager frames the window first and moves the frame
         # after, so the place may take a moment to settle.
         seen = []
 
         def settled():
-            picture = grab(env, window)
+            picture = x.picture(window)
             if picture:
                 seen.append(((picture.width, picture.height), (picture.x, picture.y)))
             return picture and seen[-1] == (SIZE, PLACE) and seen[-1]
@@ -170,20 +142,21 @@ def through_xwayland(binary, weston):
         print(f"XWayland: X window {size[0]}x{size[1]} at {place}")
 
         wait_for("a painted title screen",
-                 lambda: lit_share(env, window, 0, 0, *SIZE, step=5) > 0.02, alive=game)
-        click(env, PLACE[0] + START[0], PLACE[1] + START[1])
+                 lambda: lit_share(x, window, 0, 0, *SIZE, step=5) > 0.02, alive=game)
+        click(x, PLACE[0] + START[0], PLACE[1] + START[1])
         # The game screen's left column of buttons appears where the title was dark.
         wait_for("the game screen after a click",
-                 lambda: lit_share(env, window, *TRAVEL_COLUMN) > 0.5, alive=game)
+                 lambda: lit_share(x, window, *TRAVEL_COLUMN) > 0.5, alive=game)
         print("XWayland: a click on the title starts the game")
 
-        click(env, PLACE[0] + CLOSE_BUTTON[0], PLACE[1] + CLOSE_BUTTON[1])
+        click(x, PLACE[0] + CLOSE_BUTTON[0], PLACE[1] + CLOSE_BUTTON[1])
         processes.expect_exit_after_close(game, "XWayland: the game", fail=Failure)
         print("XWayland: the close button ends the game with status 0")
     except Failure as e:
         raise Failure(f"{e}\ngame's stderr:\n{read(stderr_path)[-2000:]}")
     finally:
         processes.stop(game)
+        x.close()
 
 
 # --- natively on Wayland ----------------------------------------------------
@@ -242,6 +215,7 @@ def main():
     binary = os.path.abspath(sys.argv[1])
     weston_binary = sys.argv[2] if len(sys.argv) > 2 else shutil.which("weston") or "weston"
     started = time.monotonic()
+    processes.give_up_in_time(Failure)
     weston = None
     try:
         weston = Weston(weston_binary)

@@ -27,7 +27,8 @@ import time
 
 from Xlib import error as xerror
 
-from support import x11
+from support import processes, x11
+from support.desktop import Failure, wait_for
 from support.game import ABOUT_TITLE, MAIN_SIZE as WINDOW_SIZE, TITLE, x_environment
 
 PING_EVERY = 20  # actions
@@ -55,10 +56,6 @@ KEYS = ["Tab", "shift+Tab", "space", "Return", "KP_Enter", "Escape", "BackSpace"
         "x", "dollar", "alt+F4", "F1", "Menu"]
 
 
-class Failure(Exception):
-    pass
-
-
 def connect():
     """The X display, through which the monkey sees the windows, closes them
     as a window manager would and pings the game."""
@@ -66,13 +63,6 @@ def connect():
         return x11.Display()
     except (xerror.DisplayError, xerror.ConnectionClosedError) as e:
         raise Failure(f"cannot open the X display (run under xvfb-run -a): {e}") from None
-
-
-def xdotool(*args):
-    try:
-        subprocess.run(["xdotool", *map(str, args)], capture_output=True, check=False, timeout=20)
-    except subprocess.TimeoutExpired:
-        raise Failure(f"xdotool {' '.join(map(str, args))} did not return") from None
 
 
 class Monkey:
@@ -91,18 +81,14 @@ class Monkey:
     def start(self):
         self.game = subprocess.Popen([self.binary], env=x_environment(os.environ))
         self.counts["games"] += 1
-        deadline = time.monotonic() + 30
-        while time.monotonic() < deadline:
-            for window, name, left, top, width, height in self.x.top_levels():
-                if name == TITLE and (width, height) == WINDOW_SIZE:
-                    self.main, self.origin = window, (left, top)
-                    # The title screen covers every control, "x" included,
-                    # until it is clicked; a player's first click starts.
-                    self.click_in((0, 0, *WINDOW_SIZE), "the title screen")
-                    return
-            self.check_running()
-            time.sleep(0.1)
-        raise Failure("the main window did not appear")
+
+        def main_window():
+            return next(((window, (left, top)) for window, name, left, top, width, height in self.x.top_levels()
+                         if name == TITLE and (width, height) == WINDOW_SIZE), None)
+        self.main, self.origin = wait_for("the main window", main_window, 30, alive=self.game, interval=0.1)
+        # The title screen covers every control, "x" included, until it is
+        # clicked; a player's first click starts.
+        self.click_in((0, 0, *WINDOW_SIZE), "the title screen")
 
     def check_running(self):
         status = self.game.poll()
@@ -132,7 +118,7 @@ class Monkey:
 
     def click_at(self, x, y, what):
         self.log.append(f"click {what} at {x},{y}")
-        xdotool("mousemove", x, y, "click", "--delay", "0", "1")
+        self.x.click(x, y)
         self.counts["clicks"] += 1
 
     def click_in(self, rect, what, origin=None):
@@ -143,7 +129,7 @@ class Monkey:
 
     def key(self, name):
         self.log.append(f"key {name}")
-        xdotool("key", "--clearmodifiers", name)
+        self.x.key(name)
         self.counts["keys"] += 1
 
     def quantity_text(self):
@@ -165,9 +151,9 @@ class Monkey:
         self.key("ctrl+a")
         self.log.append(f"type {text!r}")
         if text:
-            xdotool("type", "--delay", "1", "--", text)
+            self.x.type(text)
         else:
-            xdotool("key", "BackSpace")
+            self.x.key("BackSpace")
         self.counts["texts typed"] += 1
         if self.rng.random() < 0.6:
             self.click_in((BUY if self.rng.random() < 0.5 else SELL)[row], f"trade button of row {row + 1}")
@@ -229,7 +215,7 @@ class Monkey:
             self.click_in(MINIMISE_BUTTON, "_")
         else:
             self.click_in(CREDITS_BOX, "the credits box")
-            xdotool("type", "--delay", "1", "--", self.quantity_text())
+            self.x.type(self.quantity_text())
 
     # -- the end -----------------------------------------------------------
 
@@ -265,6 +251,7 @@ def main():
     seed = args.seed if args.seed is not None else int.from_bytes(os.urandom(4), "little") or 1
     print(f"monkey seed {seed}: replay with --seed {seed} or MONKEY_SEED={seed}", flush=True)
 
+    processes.give_up_in_time(Failure)
     try:
         x = connect()
     except Failure as failure:

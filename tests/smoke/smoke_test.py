@@ -6,53 +6,51 @@ import os
 import subprocess
 import sys
 
-from support import game, screenshot
-from support.processes import expect_exit_after_close, running, wait_for
-
-
-def run(*args):
-    return subprocess.run(args, capture_output=True, text=True, check=False).stdout
-
-
-def grab(x, y, width, height):
-    """The screen's pixels in the rectangle, as (r, g, b) rows."""
-    picture = screenshot.grab()
-    if picture is None:
-        sys.exit("xwd could not read the screen")
-    return picture.rows(x, y, width, height)
+from support import game, processes, x11
+from support.desktop import Failure, wait_for
+from support.screenshot import lit_share
 
 
 def main():
     binary = sys.argv[1]
-    with running(subprocess.Popen([binary], env=game.x_environment(os.environ))) as program:
-        window = wait_for("the main window",
-                          lambda: run("xdotool", "search", "--onlyvisible", "--name", f"^{game.TITLE}$").split())
-        window = window[0]
-        geometry = run("xdotool", "getwindowgeometry", "--shell", window)
-        values = dict(line.split("=", 1) for line in geometry.split())
-        x, y = int(values["X"]), int(values["Y"])
-        width, height = int(values["WIDTH"]), int(values["HEIGHT"])
+    processes.give_up_in_time(Failure)
+    x = x11.Display()
+    with processes.running(subprocess.Popen([binary], env=game.x_environment(os.environ))) as program:
+        window = wait_for("the main window", lambda: x.named(game.TITLE), alive=program)[0]
+        g = x.geometry(window)
+        x0, y0, width, height = g["x"], g["y"], g["width"], g["height"]
         if (width, height) != game.MAIN_SIZE:
-            sys.exit(f"main window is {width}x{height}, expected 645x585")
+            raise Failure(f"main window is {width}x{height}, expected 645x585")
+
+        def grab(left, top, width, height):
+            """The screen's pixels in the rectangle, as (r, g, b) rows."""
+            picture = x.picture(x.root.id)
+            if picture is None:
+                raise Failure("could not read the screen")
+            return picture.rows(left, top, width, height)
 
         # The title screen must be painted, and not be plain black.
         title = wait_for("a painted title screen",
-                         lambda: (lambda rows: rows if screenshot.lit_share(rows) > 0.02 else None)(
-                             grab(x, y, width, height)))
-        print(f"title screen: {screenshot.lit_share(title):.1%} of the pixels lit")
+                         lambda: (lambda rows: rows if lit_share(rows) > 0.02 else None)(
+                             grab(x0, y0, width, height)), alive=program)
+        print(f"title screen: {lit_share(title):.1%} of the pixels lit")
 
-        run("xdotool", "mousemove", str(x + game.START[0]), str(y + game.START[1]), "click", "1")
+        x.click(x0 + game.START[0], y0 + game.START[1])
         # The game screen: its left column of buttons appears where the title was.
         left, top, column_width, column_height = game.TRAVEL_COLUMN
-        column = (x + left, y + top, column_width, column_height)
+        column = (x0 + left, y0 + top, column_width, column_height)
         before = [row[left:left + column_width] for row in title[top:top + column_height]]
-        wait_for("the game screen", lambda: grab(*column) != before and screenshot.lit_share(grab(*column)) > 0.5)
+        wait_for("the game screen", lambda: grab(*column) != before and lit_share(grab(*column)) > 0.5,
+                 alive=program)
         print("game screen shown after the click")
 
-        run("xdotool", "mousemove", str(x + game.CLOSE_BUTTON[0]), str(y + game.CLOSE_BUTTON[1]), "click", "1")
-        expect_exit_after_close(program)
+        x.click(x0 + game.CLOSE_BUTTON[0], y0 + game.CLOSE_BUTTON[1])
+        processes.expect_exit_after_close(program, fail=Failure)
     print("exited with status 0")
 
 
 if __name__ == "__main__":
-    main()
+    try:
+        main()
+    except Failure as failure:
+        sys.exit(f"FAILED: {failure}")

@@ -1,11 +1,11 @@
 """What the Python tests of the real game share: the game's own facts
 (`game`), waiting on and ending programs (`processes`), a private desktop of
-X server, bus and window manager (`desktop`), the screen's pixels
-(`screenshot`), X properties and input through python3-xlib (`x11`) and the
-accessibility tree (`accessibility`).
+X server, bus and window manager, and the one Failure every test raises
+(`desktop`), the screen's pixels (`screenshot`), X properties and input
+through python3-xlib (`x11`) and the accessibility tree (`accessibility`).
 
 CTest and bench/run_all.sh put the folder above this one on PYTHONPATH.
-`game`, `processes`, `desktop` and `screenshot` need only the standard
-library, so that any Python runs them; `x11` and `accessibility` need Debian's
-python3-xlib and python3-pyatspi, so the tests that import them run under
-Debian's own /usr/bin/python3."""
+`game`, `processes` and `desktop` need only the standard library, so that
+any Python runs them; `x11`, `screenshot` and `accessibility` need Debian's
+python3-xlib, python3-pil and python3-pyatspi, so the tests that import them
+run under Debian's own /usr/bin/python3."""

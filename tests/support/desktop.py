@@ -15,7 +15,15 @@ from support.game import SCREEN
 
 
 class Failure(Exception):
-    """The desktop did not come up, or a program of it ended too soon."""
+    """What every test of the real program raises when something it waits
+    for or checks is not so: the desktop did not come up, a program of it
+    ended too soon, the game did not do what the player asked."""
+
+
+def wait_for(what, probe, seconds=20.0, alive=None, interval=0.05):
+    """probe()'s first true result; raises Failure naming `what` when the
+    time is up, or at once when the process `alive` has ended."""
+    return processes.wait_for(what, probe, seconds, alive, interval=interval, fail=Failure)
 
 
 # What the caller's environment may hold of its own desktop, its buses and

@@ -66,6 +66,28 @@ def expect_exit_after_close(game, what="the game", seconds=20, fail=SystemExit):
 SKIPPED = 77
 
 
+# tests/CMakeLists.txt hands every Python test the seconds CTest gives it in
+# this variable.
+TIME_LIMIT_VARIABLE = "VELMORA_TEST_SECONDS"
+# What a test keeps of that time to end every program it started and tell
+# what it saw before CTest ends it.
+CLEAN_UP_SECONDS = 20
+
+
+def time_limit():
+    """The seconds CTest gives this test, or None when it is run by hand."""
+    value = os.environ.get(TIME_LIMIT_VARIABLE)
+    return int(value) if value else None
+
+
+def give_up_in_time(fail):
+    """give_up_after() the time CTest gives the test, less its clean-up;
+    run by hand, a test takes as long as it takes."""
+    limit = time_limit()
+    if limit is not None:
+        give_up_after(max(1, limit - CLEAN_UP_SECONDS), fail)
+
+
 def give_up_after(seconds, fail):
     """Raises `fail` in the test once `seconds` have passed (whole seconds,
     below the time CTest gives it) or when it is told to stop (SIGTERM), so

@@ -1,13 +1,15 @@
 """What the X server and the window manager say about the game's windows,
 through Debian's python3-xlib (so under /usr/bin/python3): properties,
-places, frames, focus, and the messages a window manager sends. Windows are
-passed and returned as plain ids; a window that goes while it is being read
-reads as not there (None, empty) rather than failing the test."""
+places, frames, focus, pixels and the messages a window manager sends; and
+a player's pointer and keyboard, through XTEST. Windows are passed and
+returned as plain ids; a window that goes while it is being read reads as
+not there (None, empty) rather than failing the test."""
 import time
 
 from Xlib import XK, X, Xatom, Xutil, display, error, protocol
 from Xlib.ext import xtest
 
+from support.desktop import Failure
 from support.screenshot import Picture
 
 # WM_STATE's states.
@@ -28,6 +30,9 @@ class Display:
         self.root = self.x.screen().root
         self._atoms = {}
         self._stamp = 0
+        # Keysyms lent a key of their own, and keys with no symbol to lend.
+        self._lent = {}
+        self._spare = []
         # The answer to a ping goes to the root window.
         self.root.change_attributes(event_mask=X.StructureNotifyMask)
         self.x.sync()
@@ -184,6 +189,17 @@ class Display:
                 found.append((wid, name, size.x, size.y, size.width, size.height))
         return found
 
+    def named(self, name):
+        """The viewable windows anywhere in the tree whose WM_NAME is `name`,
+        framed by a window manager or not."""
+        found, below = [], [self.root.id]
+        while below:
+            wid = below.pop(0)
+            if self.text(wid, "WM_NAME") == name and self.geometry(wid)["viewable"]:
+                found.append(wid)
+            below += self.relatives(wid)[1]
+        return found
+
     def focus(self):
         """The client window that has the keyboard focus, or None: the focus
         window itself, or the nearest window holding WM_STATE above or below
@@ -262,6 +278,15 @@ class Display:
         """What a window manager's close button sends."""
         self._protocol(wid, self.atom("WM_DELETE_WINDOW"), X.CurrentTime)
 
+    def activate(self, wid):
+        """What a taskbar sends when its entry for the window is clicked: the
+        window manager is to show it, raise it and give it the focus."""
+        source_pager = 2
+        message = protocol.event.ClientMessage(window=self.window(wid), client_type=self.atom("_NET_ACTIVE_WINDOW"),
+                                               data=(32, [source_pager, X.CurrentTime, 0, 0, 0]))
+        self.root.send_event(message, event_mask=X.SubstructureRedirectMask | X.SubstructureNotifyMask)
+        self.x.flush()
+
     def ping(self, wid, timeout):
         """True when the window's program answers a _NET_WM_PING within
         `timeout` seconds, which it can only do while its event loop runs."""
@@ -280,22 +305,108 @@ class Display:
         return False
 
     # --- input, as a player's -----------------------------------------------------
+    # Through XTEST, as the real pointer and keyboard reach the X server.
 
-    def click(self, x, y, button=1):
-        """Moves the pointer to (x, y) on the screen and clicks there, through
-        XTEST as a real pointer would."""
-        xtest.fake_input(self.x, X.MotionNotify, x=x, y=y)
-        self.x.sync()
+    def pointer(self):
+        """Where the pointer is on the screen."""
+        where = self.root.query_pointer()
+        return where.root_x, where.root_y
+
+    def move_pointer(self, x, y, relative=False):
+        """Moves the pointer to (x, y) on the screen. `relative` gets there
+        by moves from where it is, as a mouse does: XWayland 22 crashes on
+        an absolute warp when its compositor has no seat (a headless
+        weston)."""
+        if not relative:
+            xtest.fake_input(self.x, X.MotionNotify, x=x, y=y)
+            self.x.sync()
+            return
+        # A move may fall short at the screen's edge, or be sped up.
+        for _ in range(5):
+            here = self.pointer()
+            if here == (x, y):
+                return
+            xtest.fake_input(self.x, X.MotionNotify, detail=True, x=x - here[0], y=y - here[1])
+            self.x.sync()
+        raise Failure(f"could not bring the pointer to ({x}, {y}); it is at {self.pointer()}")
+
+    def click(self, x, y, button=1, relative=False):
+        """Moves the pointer to (x, y) on the screen and clicks there."""
+        self.move_pointer(x, y, relative)
+        # The program sees the pointer come before the button goes down.
         time.sleep(0.05)
         xtest.fake_input(self.x, X.ButtonPress, button)
         xtest.fake_input(self.x, X.ButtonRelease, button)
         self.x.sync()
 
-    def key(self, name):
-        """Presses and releases the key with that keysym name ("Return")."""
-        keycode = self.x.keysym_to_keycode(XK.string_to_keysym(name))
-        if not keycode:
-            raise ValueError(f"no key for {name!r}")
-        xtest.fake_input(self.x, X.KeyPress, keycode)
-        xtest.fake_input(self.x, X.KeyRelease, keycode)
+    def key(self, combination):
+        """Presses and releases a key by its keysym name ("Return", "dollar"),
+        with modifiers held down around it ("ctrl+a", "shift+Tab")."""
+        *modifiers, name = combination.split("+")
+        keysym = XK.string_to_keysym(name)
+        if keysym == X.NoSymbol and len(name) == 1:
+            keysym = char_keysym(name)
+        if keysym == X.NoSymbol:
+            raise ValueError(f"no key {name!r}")
+        try:
+            held = [self._key_for(XK.string_to_keysym(MODIFIER_KEYS[m.lower()]))[0] for m in modifiers]
+        except KeyError:
+            raise ValueError(f"no modifier in {combination!r}") from None
+        self._tap(keysym, held)
+
+    def type(self, text):
+        """Types the text key by key, as a keyboard with its letters would."""
+        for char in text:
+            self._tap(char_keysym(char))
+
+    def _key_for(self, keysym):
+        """(keycode, shifted) of a key that gives the keysym, plainly or
+        with Shift. A keysym no key gives ("ž" on a US keyboard) is lent a
+        key that has no symbol, for the rest of the X server's life: were
+        it taken back at once, the program could read the keyboard's map
+        only after that, and miss the letter."""
+        if keysym in self._lent:
+            return self._lent[keysym], False
+        for keycode, index in self.x.keysym_to_keycodes(keysym):
+            if index in (0, 1):
+                return keycode, index == 1
+        if not self._spare:
+            first = self.x.display.info.min_keycode
+            mapping = self.x.get_keyboard_mapping(first, self.x.display.info.max_keycode - first + 1)
+            self._spare = [first + i for i, symbols in enumerate(mapping) if not any(symbols)]
+        if not self._spare:
+            raise Failure(f"no key left to lend to keysym {keysym:#x}")
+        keycode = self._spare.pop()
+        self.x.change_keyboard_mapping(keycode, [(keysym, keysym)])
         self.x.sync()
+        self._lent[keysym] = keycode
+        return keycode, False
+
+    def _tap(self, keysym, held=()):
+        keycode, shifted = self._key_for(keysym)
+        down = list(held) + ([self._key_for(XK.XK_Shift_L)[0]] if shifted else [])
+        events = ([(X.KeyPress, code) for code in down + [keycode]]
+                  + [(X.KeyRelease, code) for code in reversed(down + [keycode])])
+        for kind, code in events:
+            xtest.fake_input(self.x, kind, code)
+            self.x.sync()
+            time.sleep(KEY_GAP)
+
+
+# Seconds between one key going down or up and the next, as a quick
+# typist's (and xdotool's): Qt takes a key let go and pressed again at the
+# same server time for the key held down and repeating.
+KEY_GAP = 0.006
+# The keys a modifier's name in a key combination holds down.
+MODIFIER_KEYS = {"ctrl": "Control_L", "shift": "Shift_L", "alt": "Alt_L", "super": "Super_L"}
+# Characters typed as the keys of their own name rather than as themselves.
+CHAR_KEYS = {"\n": XK.XK_Return, "\t": XK.XK_Tab}
+
+
+def char_keysym(char):
+    """The keysym that types the character: Latin-1 as itself, the rest of
+    Unicode by its code point, as X keysyms are numbered."""
+    if char in CHAR_KEYS:
+        return CHAR_KEYS[char]
+    code = ord(char)
+    return code if 0x20 <= code <= 0x7E or 0xA0 <= code <= 0xFF else 0x01000000 | code
