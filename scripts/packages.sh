@@ -18,7 +18,7 @@ velmora_packages_play=(
 # package checks.
 velmora_packages_test=(
     libgtest-dev
-    xvfb xauth xdotool x11-apps x11-utils weston xwayland qt6-wayland
+    xvfb xauth xdotool x11-utils weston xwayland qt6-wayland
     python3 python3-pyatspi python3-xlib python3-gi python3-pil gir1.2-pango-1.0 gir1.2-gtk-3.0
     at-spi2-core dbus orca procps
     openbox mutter kwin-x11 kwin-style-breeze xfwm4
