@@ -3,7 +3,10 @@
 // with new widgets, so anything that keeps a little of each one (a style's
 // picture cache keyed by a palette that is new every time, say) adds up here.
 #include "frontend/application.h"
-#include "test_support.h"
+#include "tests/testing/box_answerer.h"
+#include "tests/testing/resident.h"
+#include "tests/testing/scripted_game.h"
+#include "tests/testing/window_test_main.h"
 
 #include <QApplication>
 #include <QPixmapCache>
@@ -41,14 +44,14 @@ private slots:
 #endif
         Game game;
         game.start(30000);
-        InstantAnswer answer;
+        BoxAnswerer answer(BoxAnswerer::Way::Enter, BoxAnswerer::Record::CountOnly);
         const auto play = [&](int count) { playOn(game, kind, count); };
 
         play(1000); // warm-up: caches fill, fonts load
         const long warm = residentKiB();
         play(3000);
         const long after = residentKiB();
-        QCOMPARE(answer.boxes, 4000);
+        QCOMPARE(answer.answered, 4000);
         QVERIFY(!game.random.unexpected);
         QVERIFY(game.window->isVisible());
 

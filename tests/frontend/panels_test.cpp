@@ -3,7 +3,9 @@
 
 #include "frontend/accessibility.h"
 #include "rules/travel.h"
-#include "test_support.h"
+#include "tests/testing/box_answerer.h"
+#include "tests/testing/scripted_game.h"
+#include "tests/testing/window_test_main.h"
 
 #include <QApplication>
 #include <QPushButton>
@@ -73,7 +75,7 @@ private slots:
 
         QVERIFY(game.state == before);
         QCOMPARE(game.text("credits"), QStringLiteral("12"));
-        QVERIFY(game.random.bounds.size() == 5); // only the new game drew
+        QCOMPARE(game.random.draws, std::size_t(5)); // only the new game drew
     }
 
     void allThreePanelsOpenAtOnceAndStayOpenAcrossTrips()
