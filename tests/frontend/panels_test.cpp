@@ -1,4 +1,5 @@
-// Mouse clicks go through the window system, where modal boxes block them.
+// The test's own clicks go through the window system, where modal boxes block
+// them (the scripted game's clicks go straight to their button).
 #define QTEST_QPA_MOUSE_HANDLING
 
 #include "frontend/accessibility.h"
@@ -8,6 +9,8 @@
 #include "tests/testing/window_test_main.h"
 
 #include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 
