@@ -6,7 +6,7 @@
 // 1000 after the first (warm-up) thousand. Run it under an X server
 // (bench/run_all.sh uses a private Xvfb).
 //
-//     long_play [thousands]        default 5
+//     long_play [thousands] [boxes|trips]        default 5, both
 #include "frontend/application.h"
 #include "tests/testing/box_answerer.h"
 #include "tests/testing/resident.h"
@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <string_view>
 
 using namespace velmora;
 using namespace velmora::testing;
@@ -69,7 +70,10 @@ int main(int argc, char* argv[])
     QApplication app(qtArgc, argv);
     setUpApplication();
     setUpAfterFirstFrame();
-    run(LongPlay::Boxes, "Message boxes (\"Právě jste na Zemi !\")", thousands);
-    run(LongPlay::Trips, "Trips, each with an event and its message", thousands);
+    const std::string_view only = argc > 2 ? argv[2] : "";
+    if (only != "trips")
+        run(LongPlay::Boxes, "Message boxes (\"Právě jste na Zemi !\")", thousands);
+    if (only != "boxes")
+        run(LongPlay::Trips, "Trips, each with an event and its message", thousands);
     return 0;
 }
