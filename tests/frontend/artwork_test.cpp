@@ -1,6 +1,6 @@
 #include "frontend/art.h"
 #include "frontend/svg_art.h"
-#include "test_support.h"
+#include "tests/testing/window_test_main.h"
 
 #include <QDirIterator>
 #include <QFile>

@@ -5,7 +5,7 @@
 #include "frontend/main_window.h"
 #include "rules/game_state.h"
 #include "rules/random.h"
-#include "test_support.h"
+#include "tests/testing/window_test_main.h"
 
 #include <QAbstractButton>
 #include <QAccessible>

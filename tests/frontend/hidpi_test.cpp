@@ -1,7 +1,8 @@
 // Run at several QT_SCALE_FACTOR settings: the window keeps its layout in
 // logical pixels and every picture is drawn at the full device resolution.
 #include "frontend/art.h"
-#include "test_support.h"
+#include "tests/testing/scripted_game.h"
+#include "tests/testing/window_test_main.h"
 
 #include <QApplication>
 #include <QTest>

@@ -3,7 +3,9 @@
 // right-to-left marks and markup. Each must come back in the error box as
 // plain text, exactly as the quantity box holds it, in a box that fits on the
 // screen, with the game unchanged and still answering afterwards.
-#include "test_support.h"
+#include "tests/testing/box_answerer.h"
+#include "tests/testing/scripted_game.h"
+#include "tests/testing/window_test_main.h"
 
 #include <QApplication>
 #include <QClipboard>

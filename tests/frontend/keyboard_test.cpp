@@ -1,7 +1,9 @@
 // A whole game with the keyboard alone, and what screen readers are told.
 #include "frontend/accessibility.h"
 #include "rules/travel.h"
-#include "test_support.h"
+#include "tests/testing/box_answerer.h"
+#include "tests/testing/scripted_game.h"
+#include "tests/testing/window_test_main.h"
 
 #include <QAccessible>
 #include <QApplication>

@@ -4,7 +4,9 @@
 #include "frontend/main_window.h"
 #include "frontend/presenter.h"
 #include "rules/travel.h"
-#include "test_support.h"
+#include "tests/testing/box_answerer.h"
+#include "tests/testing/scripted_game.h"
+#include "tests/testing/window_test_main.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -209,13 +211,15 @@ private slots:
         QCOMPARE(game.window->childAt(620, 12), game.get("start"));
         for (const char* name : {"zeme2", "Button18", "kolik1", "credits", "lodenakupbut"})
             QVERIFY2(!game.get(name)->isEnabled(), name);
-        QVERIFY(game.random.bounds.empty());
+        QCOMPARE(game.random.draws, std::size_t(0));
 
         game.start(31234);
         QVERIFY(!game.window->titleScreenUp());
         QVERIFY(game.get("zeme2")->isEnabled());
         QCOMPARE(game.state.credits, 31234);
-        QCOMPARE(game.random.bounds, (std::vector<Int32> {10000, 100, 500, 1000, 2500}));
+        // Credits, then the four prices, each with its own bound.
+        QCOMPARE(game.random.draws, std::size_t(5));
+        QVERIFY(!game.random.unexpected);
     }
 
     // The real program makes the controls beneath the title just after its

@@ -3,7 +3,10 @@
 // with new widgets, so anything that keeps a little of each one (a style's
 // picture cache keyed by a palette that is new every time, say) adds up here.
 #include "frontend/application.h"
-#include "test_support.h"
+#include "tests/testing/box_answerer.h"
+#include "tests/testing/resident.h"
+#include "tests/testing/scripted_game.h"
+#include "tests/testing/window_test_main.h"
 
 #include <QApplication>
 #include <QPixmapCache>
@@ -41,14 +44,16 @@ private slots:
 #endif
         Game game;
         game.start(30000);
-        InstantAnswer answer;
+        BoxAnswerer answer(BoxAnswerer::Way::Enter, BoxAnswerer::Record::CountOnly);
         const auto play = [&](int count) { playOn(game, kind, count); };
 
         play(1000); // warm-up: caches fill, fonts load
         const long warm = residentKiB();
+        const long long warmHeap = heapInUseBytes();
         play(3000);
         const long after = residentKiB();
-        QCOMPARE(answer.boxes, 4000);
+        const long long afterHeap = heapInUseBytes();
+        QCOMPARE(answer.answered, 4000);
         QVERIFY(!game.random.unexpected);
         QVERIFY(game.window->isVisible());
 
@@ -57,6 +62,19 @@ private slots:
         // A few hundred KiB of noise (allocator pages, font glyphs first met)
         // is allowed; the growth mended here was 1.9 MiB per 1000 boxes.
         QVERIFY2(growth < 1024, qPrintable(QStringLiteral("grew by %1 KiB over 3000").arg(growth)));
+
+        // The allocator's own count moves by the byte, so it sees what pages
+        // hide: anything kept per box or per trip beyond some 16 bytes (the
+        // scripted game once kept the bound of every draw, 20 bytes a trip).
+        // Warm, the window moves it by a few KiB over 3000.
+        if (warmHeap < 0)
+            return;
+        const long long heapGrowth = afterHeap - warmHeap;
+        std::printf("heap %lld bytes after 1000, %lld after 4000: %+lld bytes per box or trip\n", warmHeap, afterHeap,
+            heapGrowth / 3000);
+        constexpr long long kHeapNoise = 48 * 1024;
+        QVERIFY2(
+            heapGrowth < kHeapNoise, qPrintable(QStringLiteral("heap grew by %1 bytes over 3000").arg(heapGrowth)));
     }
 };
 

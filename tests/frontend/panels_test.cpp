@@ -1,11 +1,16 @@
-// Mouse clicks go through the window system, where modal boxes block them.
+// The test's own clicks go through the window system, where modal boxes block
+// them (the scripted game's clicks go straight to their button).
 #define QTEST_QPA_MOUSE_HANDLING
 
 #include "frontend/accessibility.h"
 #include "rules/travel.h"
-#include "test_support.h"
+#include "tests/testing/box_answerer.h"
+#include "tests/testing/scripted_game.h"
+#include "tests/testing/window_test_main.h"
 
 #include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 
@@ -73,7 +78,7 @@ private slots:
 
         QVERIFY(game.state == before);
         QCOMPARE(game.text("credits"), QStringLiteral("12"));
-        QVERIFY(game.random.bounds.size() == 5); // only the new game drew
+        QCOMPARE(game.random.draws, std::size_t(5)); // only the new game drew
     }
 
     void allThreePanelsOpenAtOnceAndStayOpenAcrossTrips()

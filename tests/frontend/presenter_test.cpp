@@ -3,7 +3,8 @@
 // ended the game, which then asks the window to close instead of redrawing.
 #include "frontend/message_box.h"
 #include "frontend/presenter.h"
-#include "test_support.h"
+#include "tests/testing/box_answerer.h"
+#include "tests/testing/window_test_main.h"
 
 #include <QTest>
 
