@@ -55,6 +55,9 @@ TIME_LIMIT = 100
 # Within this many pixels of the screen's centre counts as centred: a box of
 # odd size cannot sit closer than half a pixel.
 CENTRE_SLACK = 2
+# The quantity box the error box comes from, and what is typed there.
+QUANTITY = "Počet: Potraviny"
+TYPED = "abc"
 # The panels the game screen opens, by their buttons' names.
 PANEL_BUTTONS = ("Nákup lodi", "Nákup vybavení", "Vybavení základny")
 # The icon theme GTK uses when its settings name none, and the size of a
@@ -226,8 +229,13 @@ class Run:
         """The error box after a quantity that is no number: under the GTK
         theme, with the icon theme's own error icon."""
         self.click(game.QUANTITY_FOOD)
-        for key in "abc":
+        # Typed once the box has the keyboard: a window manager may hand the
+        # focus over a moment after the click.
+        self.wait_for("the focus on the quantity box", lambda: self.tree.fresh().focused_name() == QUANTITY, 3)
+        for key in TYPED:
             self.x.key(key)
+        self.wait_for("the letters in the quantity box",
+                      lambda: (self.tree.fresh().display(QUANTITY) or "").endswith(TYPED), 3)
         known = set(self.x.clients())
         self.click(game.BUY_FOOD)
         box = self.new_window(known, "the error box after \"Nákup\" with \"abc\"")

@@ -127,6 +127,16 @@ class GameTree:
                 continue
         return found
 
+    def focused_name(self, deepest=12):
+        """The name of the game's control that has the keyboard focus, or None."""
+        for node in walk(self.app, deepest):
+            try:
+                if node.getState().contains(self.atspi.STATE_FOCUSED) and node.getRoleName() != "frame":
+                    return node.name
+            except self.gone:
+                continue
+        return None
+
     def box_button_height(self, name):
         """The height of the button with that name in the game's open message
         box, or None."""
