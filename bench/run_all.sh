@@ -28,7 +28,7 @@ packages=(
     cmake ninja-build g++ pkg-config
     qt6-base-dev qt6-svg-dev libgl-dev qt6-translations-l10n
     libbenchmark-dev libx11-dev libxdamage-dev libxfixes-dev
-    xvfb xdotool python3 dbus at-spi2-core valgrind
+    xvfb xdotool python3 dbus at-spi2-core valgrind qt6-gtk-platformtheme adwaita-icon-theme
     fonts-dejavu-core fonts-liberation2
 )
 "$root/scripts/install_packages.sh" "${packages[@]}"
@@ -67,6 +67,10 @@ python3 "$root/bench/startup.py" --runs "$runs" --build "$build" --json "$result
 
 section "Instructions to the first frame, at 100 % and 200 %"
 python3 "$root/bench/instructions.py" --build "$build" --json "$results/instructions.json" 2>/dev/null \
+    | tee -a "$summary"
+
+section "Start-up under a GNOME session (Qt with GTK's theme), at 100 %"
+python3 "$root/bench/gnome_session.py" --build "$build" --json "$results/gnome_session.json" 2>/dev/null \
     | tee -a "$summary"
 
 section "Where the memory goes"

@@ -72,13 +72,7 @@ class Game:
         env = dict(self.wm.game_environment(self.desktop.env), QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
         self.watched = [self.watched[0], name]
         self.proc = self.desktop.spawn(name, [self.binary], env)
-
-        def probe():
-            for window in self.x.clients():
-                if self.x.text(window, "WM_NAME") == game.TITLE and self.x.geometry(window)["viewable"]:
-                    return window
-            return None
-        self.main = self.wait_for("the main window", probe, 30)
+        self.main = self.wait_for("the main window", lambda: self.x.client_named(game.TITLE), 30)
         self.wait_for("the main window in its place", lambda: self.place(self.main) == game.MAIN_PLACE, 5)
 
     def wait_for(self, what, probe, seconds=10.0):
@@ -276,22 +270,10 @@ def wait_status(proc):
 
 def bus_launchers(desktop):
     """The process ids of the accessibility bus launchers this test's session
-    bus started (they are this test's: it adopts what its programs leave)."""
+    bus started, still running (in the bus's process group, not zombies)."""
     bus = desktop.find("dbus")
-    found = []
-    for entry in os.listdir("/proc"):
-        if not entry.isdigit():
-            continue
-        try:
-            with open(f"/proc/{entry}/stat") as f:
-                name, rest = f.read().rsplit(")", 1)
-        except OSError:
-            continue
-        fields = rest.split()
-        # Still running (not a zombie), and in the session bus's group.
-        if name.endswith("(at-spi-bus-laun") and fields[0] != "Z" and int(fields[2]) == bus.pid:
-            found.append(int(entry))
-    return found
+    return [pid for pid, name, state, _, group in processes.running_processes()
+            if name == "at-spi-bus-laun" and state != "Z" and group == bus.pid]
 
 
 def start_accessibility_bus(desktop):

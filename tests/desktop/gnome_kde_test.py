@@ -110,12 +110,7 @@ class Run:
     # The steps, in playing order.
 
     def main_window(self):
-        def probe():
-            for window in self.x.clients():
-                if self.x.text(window, "WM_NAME") == game.TITLE and self.x.geometry(window)["viewable"]:
-                    return window
-            return None
-        self.main = self.wait_for("the main window", probe, 30)
+        self.main = self.wait_for("the main window", lambda: self.x.client_named(game.TITLE), 30)
         # The window manager may take the window on first and place it after.
         try:
             self.wait_for("the main window in its place", lambda: self.place(self.main) == game.MAIN_PLACE

@@ -110,19 +110,31 @@ class GameTree:
                 return text_of(node)
         return None
 
-    def box_labels(self):
-        """(text, height) of each label showing in the game's open message
-        boxes (dialogs and alerts); a box closing as it is read has none."""
+    def box_nodes(self):
+        """Every node in the game's open message boxes (dialogs and alerts);
+        a box closing as it is read has none."""
         found = []
         for i in range(self.app.childCount):
             try:
                 window = self.app.getChildAtIndex(i)
                 if window is None or window.getRoleName() not in ("dialog", "alert") or not self.showing(window):
                     continue
-                for node in walk(window, deepest=8):
-                    if node.getRoleName() == "label" and node.name and self.showing(node):
-                        extents = node.queryComponent().getExtents(self.atspi.DESKTOP_COORDS)
-                        found.append((node.name, extents.height))
+                found += list(walk(window, deepest=8))
+            except self.gone:
+                continue
+        return found
+
+    def height(self, node):
+        return node.queryComponent().getExtents(self.atspi.DESKTOP_COORDS).height
+
+    def box_labels(self):
+        """(text, height) of each label showing in the game's open message
+        boxes."""
+        found = []
+        for node in self.box_nodes():
+            try:
+                if node.getRoleName() == "label" and node.name and self.showing(node):
+                    found.append((node.name, self.height(node)))
             except self.gone:
                 continue
         return found
@@ -140,14 +152,10 @@ class GameTree:
     def box_button_height(self, name):
         """The height of the button with that name in the game's open message
         box, or None."""
-        for i in range(self.app.childCount):
+        for node in self.box_nodes():
             try:
-                window = self.app.getChildAtIndex(i)
-                if window is None or window.getRoleName() not in ("dialog", "alert") or not self.showing(window):
-                    continue
-                for node in walk(window, deepest=8):
-                    if node.getRoleName() == "push button" and node.name == name:
-                        return node.queryComponent().getExtents(self.atspi.DESKTOP_COORDS).height
+                if node.getRoleName() == "push button" and node.name == name:
+                    return self.height(node)
             except self.gone:
                 continue
         return None

@@ -85,6 +85,13 @@ class Display:
         """The windows the window manager manages, oldest first."""
         return self.numbers(None, "_NET_CLIENT_LIST")
 
+    def client_named(self, name):
+        """The managed, viewable window with that WM_NAME, or None."""
+        for window in self.clients():
+            if self.text(window, "WM_NAME") == name and self.geometry(window)["viewable"]:
+                return window
+        return None
+
     def stacking(self):
         """The managed windows, bottom to top."""
         return self.numbers(None, "_NET_CLIENT_LIST_STACKING")
