@@ -17,7 +17,7 @@ game must survive:
 
 Each case runs on a private desktop of its own (Xvfb, session bus, home);
 every check prints the values it read. Debian's own Python, for python3-xlib
-and python3-pyatspi; needs Xvfb, dbus-daemon, openbox and xdotool, and
+and python3-pyatspi; needs Xvfb, dbus-daemon, dbus-send, openbox and xdotool, and
 kwin_x11 for its case (skipped without it, run by CI)."""
 import argparse
 import os
@@ -72,7 +72,12 @@ class Game:
         env = dict(self.wm.game_environment(self.desktop.env), QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
         self.watched = [self.watched[0], name]
         self.proc = self.desktop.spawn(name, [self.binary], env)
-        self.main = self.wait_for("the main window", lambda: self.x.client_named(game.TITLE), 30)
+        try:
+            self.main = self.wait_for("the main window", lambda: self.x.client_named(game.TITLE), 30)
+        except Failure as failure:
+            raise Failure(f"{failure}; the game {describe_process(self.proc)}; managed windows "
+                          f"{[(w, self.x.text(w, 'WM_NAME')) for w in self.x.clients()]}, top-level windows "
+                          f"{self.x.top_levels()}") from None
         self.wait_for("the main window in its place", lambda: self.place(self.main) == game.MAIN_PLACE, 5)
 
     def wait_for(self, what, probe, seconds=10.0):
@@ -261,6 +266,30 @@ def ended_by_signal(run, signum, report, box_open):
     report.check(f"{what}: no box on the way out", not new, f"new windows {new}")
 
 
+def describe_process(proc):
+    """How a program that has not done what it should stands: ended, or
+    running and where it waits."""
+    if proc.poll() is not None:
+        return f"exited with status {proc.returncode}"
+    threads = []
+    for task in os.listdir(f"/proc/{proc.pid}/task"):
+        try:
+            with open(f"/proc/{proc.pid}/task/{task}/comm") as f:
+                name = f.read().strip()
+            # The system call it waits in, with its arguments.
+            with open(f"/proc/{proc.pid}/task/{task}/syscall") as f:
+                threads.append(f"{name} in system call {f.read().strip()}")
+        except OSError:
+            continue
+    files = []
+    for fd in sorted(os.listdir(f"/proc/{proc.pid}/fd"), key=int):
+        try:
+            files.append(f"{fd}: {os.readlink(f'/proc/{proc.pid}/fd/{fd}')}")
+        except OSError:
+            continue
+    return f"runs; threads: {'; '.join(threads)}; files: {', '.join(files)}"
+
+
 def wait_status(proc):
     try:
         return proc.wait(timeout=ENDS_WITHIN * 2)
@@ -279,12 +308,12 @@ def bus_launchers(desktop):
 def start_accessibility_bus(desktop):
     """Asks the session bus for the accessibility bus, which starts it if it
     is not running; returns its address, or None."""
-    done = subprocess.run(["gdbus", "call", "--session", "--dest", "org.a11y.Bus", "--object-path",
-                           "/org/a11y/bus", "--method", "org.a11y.Bus.GetAddress"],
+    done = subprocess.run(["dbus-send", "--session", "--print-reply", "--dest=org.a11y.Bus", "/org/a11y/bus",
+                           "org.a11y.Bus.GetAddress"],
                           env=desktop.env, capture_output=True, text=True, timeout=20, check=False)
     if done.returncode != 0:
         raise Failure(f"no accessibility bus: {done.stderr.strip()}")
-    return done.stdout.strip()
+    return done.stdout.strip().splitlines()[-1].strip()
 
 
 def applications_on_bus(env):

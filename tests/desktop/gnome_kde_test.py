@@ -45,10 +45,10 @@ import sys
 import time
 
 from support import game, processes, screenshot, sessions, x11
-from support.window_managers import DESKTOPS
 from support.accessibility import GameTree, describe
 from support.desktop import Desktop, Failure
 from support.report import Report
+from support.window_managers import DESKTOPS
 
 # Whole seconds, below the time CTest gives the test.
 TIME_LIMIT = 100
@@ -60,8 +60,9 @@ QUANTITY = "Počet: Potraviny"
 TYPED = "abc"
 # The panels the game screen opens, by their buttons' names.
 PANEL_BUTTONS = ("Nákup lodi", "Nákup vybavení", "Vybavení základny")
-# The icon theme GTK uses when its settings name none, and the size of a
-# box's icon at 100 %.
+# The icon theme GTK uses when its settings name none, and the size the
+# style gives a box's icon at 100 %: the theme's pictures are tried at that
+# size and at their own.
 GTK_ICON_THEME = "/usr/share/icons/Adwaita"
 BOX_ICON_SIDE = 32
 # A match of the icon's pixels: their mean difference per channel (0-255)
