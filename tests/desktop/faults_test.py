@@ -276,18 +276,47 @@ def describe_process(proc):
         try:
             with open(f"/proc/{proc.pid}/task/{task}/comm") as f:
                 name = f.read().strip()
-            # The system call it waits in, with its arguments.
+            # The system call it waits in, with its arguments; for poll,
+            # the descriptors it waits on.
             with open(f"/proc/{proc.pid}/task/{task}/syscall") as f:
-                threads.append(f"{name} in system call {f.read().strip()}")
+                call = f.read().split()
+            threads.append(f"{name} in system call {' '.join(call[:4])}{polled(proc.pid, call)}")
         except OSError:
             continue
+    # Each socket with the program at its other end: an X server, a bus.
+    peers = {}
+    listing = subprocess.run(["ss", "-xpn"], capture_output=True, text=True, check=False).stdout.splitlines()
+    ends = {fields[5]: fields for fields in (line.split() for line in listing) if len(fields) >= 8}
+    for inode, fields in ends.items():
+        other = ends.get(fields[7])
+        peers[inode] = f"{fields[4]} to {other[4] if other else '?'} {other[8] if other and len(other) > 8 else ''}"
     files = []
     for fd in sorted(os.listdir(f"/proc/{proc.pid}/fd"), key=int):
         try:
-            files.append(f"{fd}: {os.readlink(f'/proc/{proc.pid}/fd/{fd}')}")
+            target = os.readlink(f"/proc/{proc.pid}/fd/{fd}")
         except OSError:
             continue
+        inode = target[len("socket:["):-1] if target.startswith("socket:[") else None
+        files.append(f"{fd}: {target}{' ' + peers[inode] if inode in peers else ''}")
     return f"runs; threads: {'; '.join(threads)}; files: {', '.join(files)}"
+
+
+POLL = 7  # the system call's number on x86-64
+
+
+def polled(pid, call):
+    """" on descriptors ..." for a thread in poll, read from its memory."""
+    if not call or call[0] != str(POLL):
+        return ""
+    address, count = int(call[1], 16), int(call[2], 16)
+    try:
+        with open(f"/proc/{pid}/mem", "rb") as mem:
+            mem.seek(address)
+            raw = mem.read(8 * count)
+    except OSError:
+        return ""
+    return " on descriptors " + ", ".join(str(int.from_bytes(raw[i:i + 4], "little", signed=True))
+                                          for i in range(0, len(raw), 8))
 
 
 def wait_status(proc):
