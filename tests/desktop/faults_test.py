@@ -212,7 +212,8 @@ def accessibility_bus_restarted(desktop, binary, report):
                  f"applications {first}")
     for pid in launchers:
         os.kill(pid, signal.SIGTERM)
-    run.wait_for("the old bus gone", lambda: not set(launchers) & set(bus_launchers(desktop)), 5)
+    run.wait_for("the old bus gone", lambda: not set(launchers) & set(bus_launchers(desktop))
+                 and not bus_name_taken(desktop, "org.a11y.Bus"), 5)
     # Asked for again, the session bus starts a new one, as a screen reader
     # started now would.
     address = start_accessibility_bus(desktop)
@@ -343,6 +344,14 @@ def start_accessibility_bus(desktop):
     if done.returncode != 0:
         raise Failure(f"no accessibility bus: {done.stderr.strip()}")
     return done.stdout.strip().splitlines()[-1].strip()
+
+
+def bus_name_taken(desktop, name):
+    """Whether a program on the session bus owns that name."""
+    done = subprocess.run(["dbus-send", "--session", "--print-reply", "--dest=org.freedesktop.DBus",
+                           "/org/freedesktop/DBus", "org.freedesktop.DBus.NameHasOwner", f"string:{name}"],
+                          env=desktop.env, capture_output=True, text=True, timeout=20, check=False)
+    return "boolean true" in done.stdout
 
 
 def applications_on_bus(env):
