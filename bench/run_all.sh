@@ -64,6 +64,10 @@ section "Instructions to the first frame, at 100 % and 200 %"
 python3 "$root/bench/instructions.py" --build "$build" --json "$results/instructions.json" 2>/dev/null \
     | tee -a "$summary"
 
+section "Start-up under a GNOME session (Qt with GTK's theme), at 100 %"
+python3 "$root/bench/gnome_session.py" --build "$build" --json "$results/gnome_session.json" 2>/dev/null \
+    | tee -a "$summary"
+
 section "Where the memory goes"
 python3 "$root/bench/memory.py" --runs 5 --build "$build" | tee -a "$summary"
 

@@ -21,6 +21,19 @@ void choosePlatform()
         qputenv("QT_QPA_PLATFORM", "xcb;wayland");
 }
 
+void keepGtkOffAccessibilityBus()
+{
+    // On GNOME and Xfce Qt loads GTK for its platform theme (fonts, icons,
+    // dialogs), and GTK, once started, puts an application of its own on the
+    // accessibility bus under the game's name: empty, and listed before the
+    // game's, so a screen reader may read that one. GTK documents
+    // NO_AT_BRIDGE for keeping its bridge out of a process; the game's
+    // widgets speak through Qt's bridge, which does not read it. Whatever the
+    // player set is left as it is.
+    if (!qEnvironmentVariableIsSet("NO_AT_BRIDGE"))
+        qputenv("NO_AT_BRIDGE", "1");
+}
+
 void setUpApplication()
 {
     // The name under which the window system files the game's windows

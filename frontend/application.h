@@ -14,6 +14,10 @@ inline const QString GameTitle = QStringLiteral("Velmora - Zorbex Radare");
 // Before the QApplication exists.
 void choosePlatform();
 
+// Before the QApplication exists: keeps GTK's accessibility bridge out of the
+// game, so that a screen reader finds the game once, through Qt's own.
+void keepGtkOffAccessibilityBus();
+
 // Right after the QApplication exists: what the first frame needs. The window
 // tests call it too, and setUpAfterFirstFrame() right after, so they run the
 // game as players get it.

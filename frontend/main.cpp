@@ -17,6 +17,7 @@ int main(int argc, char* argv[])
     (void)argc;
     int qtArgc = 1;
     velmora::choosePlatform();
+    velmora::keepGtkOffAccessibilityBus();
     QApplication app(qtArgc, argv);
     velmora::setUpApplication();
 

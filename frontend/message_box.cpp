@@ -149,6 +149,11 @@ GameMessageBox::GameMessageBox(Kind kind, const QString& text, QWidget* parent)
 void GameMessageBox::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
+    // Shown again, it stays where the player may have moved it, and a screen
+    // reader has read it already.
+    if (setUpOnScreen_)
+        return;
+    setUpOnScreen_ = true;
     // Centred as it is, then once more with the window manager's frame, title
     // bar and all, as soon as the window manager has put it up.
     centre(QMargins());

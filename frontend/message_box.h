@@ -29,6 +29,9 @@ private:
 
     const Kind kind_;
     const QString text_;
+    // The window system may show the box again (restored after it was
+    // minimised, say): it is placed, announced and frame-watched once.
+    bool setUpOnScreen_ = false;
 };
 
 // Each shows one modal box and returns when the player has closed it. The

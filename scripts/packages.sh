@@ -20,7 +20,7 @@ velmora_packages_test=(
     libgtest-dev
     xvfb xauth xdotool x11-utils weston xwayland qt6-wayland
     python3 python3-pyatspi python3-xlib python3-gi python3-pil gir1.2-pango-1.0 gir1.2-gtk-3.0
-    at-spi2-core dbus orca procps
+    at-spi2-core dbus orca procps iproute2
     openbox mutter kwin-x11 kwin-style-breeze xfwm4
     qt6-gtk-platformtheme adwaita-icon-theme breeze-icon-theme
     desktop-file-utils appstream dpkg-dev file diffoscope-minimal lintian man-db groff-base
@@ -30,8 +30,10 @@ velmora_packages_test=(
 velmora_packages_clang=(clang libclang-rt-14-dev)
 
 # The measurements: Google Benchmark, bare Xlib for the floor, callgrind,
-# and the X server and bus the start-up probes run on.
+# the X server and bus the start-up probes run on, and the GTK theme a GNOME
+# session loads into Qt, for the start-up under GNOME.
 velmora_packages_bench=(
     libbenchmark-dev libx11-dev libxdamage-dev libxfixes-dev
     xvfb xdotool python3 python3-xlib dbus at-spi2-core valgrind
+    qt6-gtk-platformtheme adwaita-icon-theme
 )

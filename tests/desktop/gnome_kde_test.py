@@ -1,29 +1,42 @@
 #!/usr/bin/env python3
-"""The real game under the window managers most desktops run: GNOME's mutter
-and KDE's KWin.
+"""The real game under the window managers most desktops run: GNOME's mutter,
+KDE's KWin and Xfce's xfwm4.
 
-    gnome_kde_test.py mutter GAME_BINARY [--screenshot PNG]
-    gnome_kde_test.py kwin GAME_BINARY [--screenshot PNG]
+    gnome_kde_test.py mutter GAME_BINARY [--screenshot PNG] [--pictures DIR]
+    gnome_kde_test.py kwin GAME_BINARY [--screenshot PNG] [--pictures DIR]
+    gnome_kde_test.py xfwm4 GAME_BINARY [--screenshot PNG] [--pictures DIR]
 
 mutter runs as GNOME runs it, a Wayland compositor (headless here, with one
 1280 x 1024 virtual monitor), and the game comes up on its XWayland, with the
 X display and the Xauthority file mutter hands to the programs it starts.
 KWin runs as Plasma's X11 session runs it, kwin_x11 on an X server (Xvfb),
 with the Breeze window decoration; kwin_wayland needs file capabilities a
-container does not give.
+container does not give. xfwm4 runs as Xfce's session runs it when the
+machine cannot composite, on an X server without its compositor.
+
+The game is started as each session starts programs: with the desktop's
+XDG_CURRENT_DESKTOP and XDG_SESSION_TYPE, so that Qt takes the desktop's
+look, GTK's theme (Adwaita) under GNOME and Xfce when qt6-gtk-platformtheme
+is installed, Plasma's settings and Breeze's icons under KDE.
 
 Either way the test has its own session bus, runtime folder and home, and
 checks what the player meets: the main window in its fixed place, frameless;
 a message box centred on the screen, frame and title bar included, closed by
 Enter with the focus back on the game; the About window a utility window
-transient for the game's; and "x" ending the game with status 0. Every check
-prints the values it read; the window manager's version comes first. With
---screenshot, the screen with the box up is kept as a PNG.
+transient for the game's; and "x" ending the game with status 0; and the
+game on the accessibility bus once. Where the GTK theme is loaded, the box
+is also checked as the GTK theme lays it out: its short text on one line,
+its caption whole in the title bar, and the error box showing the icon
+theme's own error icon. Every check prints the values it read; the window
+manager's version comes first. With --screenshot, the screen with the box
+up is kept as a PNG; with --pictures, the error box, the About window and
+the game screen with every purchase panel open too.
 
-Debian's own Python, for python3-xlib and python3-pyatspi; needs
-dbus-daemon, and mutter or kwin-x11 with Xvfb. Exits with 77 when the window
-manager is not installed."""
+Debian's own Python, for python3-xlib, python3-pyatspi, gi (Pango) and
+python3-pil; needs dbus-daemon, and mutter, or kwin-x11 or xfwm4 with Xvfb.
+Exits with 77 when the window manager is not installed."""
 import argparse
+import glob
 import os
 import shutil
 import signal
@@ -31,82 +44,29 @@ import subprocess
 import sys
 import time
 
-from support import game, processes, screenshot, x11
-from support.accessibility import GameTree
+from support import game, processes, screenshot, sessions, x11
+from support.accessibility import GameTree, describe
 from support.desktop import Desktop, Failure
 from support.report import Report
+from support.window_managers import DESKTOPS
 
 # Within this many pixels of the screen's centre counts as centred: a box of
 # odd size cannot sit closer than half a pixel.
 CENTRE_SLACK = 2
-WAYLAND_SOCKET = "velmora-test"
-
-
-def version(args, env=None):
-    done = subprocess.run(args, env=env, capture_output=True, text=True, timeout=20, check=False)
-    lines = [line for line in done.stdout.splitlines() if line.strip()]
-    return lines[-1].strip() if lines else f"unknown ({done.stderr.strip()[-200:]})"
-
-
-class Mutter:
-    name = "mutter"
-    program = "mutter"
-    window_manager = "Mutter"
-
-    def start(self, desktop):
-        print(f"window manager: {version(['mutter', '--version'])}", flush=True)
-        desktop.start_bus()
-        # mutter starts the command after its own arguments once its X
-        # display is up, with DISPLAY and XAUTHORITY set for it: the command
-        # writes them down and waits to be ended with mutter.
-        found = desktop.path("mutter-display")
-        report = 'printf "%s\\n%s\\n" "$DISPLAY" "$XAUTHORITY" >"$0.new" && mv "$0.new" "$0" && exec sleep 3600'
-        desktop.spawn("mutter", ["mutter", "--wayland", "--headless", "--virtual-monitor",
-                                 f"{game.SCREEN[0]}x{game.SCREEN[1]}", "--wayland-display", WAYLAND_SOCKET,
-                                 "--", "/bin/sh", "-c", report, found])
-        desktop.wait_for("mutter and its XWayland", lambda: os.path.exists(found), 30, ["mutter"])
-        with open(found, encoding="utf-8") as f:
-            display, xauthority = f.read().split()
-        # As a GNOME session gives it to the programs it starts.
-        desktop.env.update(DISPLAY=display, XAUTHORITY=xauthority, WAYLAND_DISPLAY=WAYLAND_SOCKET,
-                           XDG_SESSION_TYPE="wayland", XDG_CURRENT_DESKTOP="GNOME")
-        return display
-
-    def game_environment(self, env):
-        # A player's GNOME session names its Wayland display too: the game
-        # must still choose XWayland.
-        return dict(env)
-
-
-class KWin:
-    name = "kwin"
-    program = "kwin_x11"
-    window_manager = "KWin"
-
-    def start(self, desktop):
-        display = desktop.start_xvfb()
-        desktop.start_bus()
-        # KWin asks the bus for kglobalaccel, which the bus starts on demand
-        # with the bus's own environment: without the display there it fails
-        # again and again.
-        done = subprocess.run(["dbus-update-activation-environment", "DISPLAY", "XDG_RUNTIME_DIR"],
-                              env=desktop.env, capture_output=True, text=True, timeout=20, check=False)
-        if done.returncode != 0:
-            raise Failure(f"dbus-update-activation-environment failed: {done.stderr.strip()}")
-        print(f"window manager: {version(['kwin_x11', '--version'], desktop.env)}", flush=True)
-        desktop.env.update(XDG_SESSION_TYPE="x11", XDG_CURRENT_DESKTOP="KDE")
-        # Without compositing: the same frames, places and focus, with Breeze
-        # drawing its title bars into the frames' X windows, where a
-        # screenshot finds them, and no OpenGL drawn in software on the
-        # machine's cores.
-        desktop.spawn("kwin", ["kwin_x11"], dict(desktop.env, KWIN_COMPOSE="N"))
-        return display
-
-    def game_environment(self, env):
-        return game.x_environment(env)
-
-
-DESKTOPS = {desktop.name: desktop for desktop in (Mutter(), KWin())}
+# The quantity box the error box comes from, and what is typed there.
+QUANTITY = "Počet: Potraviny"
+TYPED = "abc"
+# The panels the game screen opens, by their buttons' names.
+PANEL_BUTTONS = ("Nákup lodi", "Nákup vybavení", "Vybavení základny")
+# The icon theme GTK uses when its settings name none, and the size the
+# style gives a box's icon at 100 %: the theme's pictures are tried at that
+# size and at their own.
+GTK_ICON_THEME = "/usr/share/icons/Adwaita"
+BOX_ICON_SIDE = 32
+# A match of the icon's pixels: their mean difference per channel (0-255)
+# below this. Scaling and blending on the box's background stay well below
+# it; another picture of an error icon does not.
+ICON_MATCH = 12
 
 
 class Run:
@@ -127,6 +87,7 @@ class Run:
         self.game = desktop.spawn("game", [binary], game_env)
         self.main = None
         self.tree = None
+        self.gtk_theme = False
 
     def wait_for(self, what, probe, seconds=10.0):
         return self.desktop.wait_for(what, probe, seconds, ["game", self.wm.name])
@@ -148,12 +109,7 @@ class Run:
     # The steps, in playing order.
 
     def main_window(self):
-        def probe():
-            for window in self.x.clients():
-                if self.x.text(window, "WM_NAME") == game.TITLE and self.x.geometry(window)["viewable"]:
-                    return window
-            return None
-        self.main = self.wait_for("the main window", probe, 30)
+        self.main = self.wait_for("the main window", lambda: self.x.client_named(game.TITLE), 30)
         # The window manager may take the window on first and place it after.
         try:
             self.wait_for("the main window in its place", lambda: self.place(self.main) == game.MAIN_PLACE
@@ -173,8 +129,23 @@ class Run:
 
     def start_game(self):
         self.click(game.START)
-        self.tree = GameTree(seconds=15, fail=Failure, interval=0.05)
+        self.tree = GameTree(seconds=15, fail=Failure, interval=0.05, pid=self.game.pid)
         self.wait_for("the game screen", lambda: self.tree.display("Kredity"))
+        # One application for a screen reader to find, whatever GTK does.
+        found = [describe(app) for app in self.tree.namesakes()]
+        self.report.check(f"one application named {game.ACCESSIBLE_NAME!r} on the accessibility bus, Qt's",
+                          len(found) == 1, f"(name, pid, toolkit, children): {found}")
+
+    def theme(self):
+        """Qt's GTK theme loaded exactly where the session makes Qt load it,
+        when the machine has it."""
+        self.gtk_theme = sessions.gtk_theme_loaded(self.game.pid)
+        installed = sessions.gtk_theme_installed()
+        wanted = installed and self.wm.session in sessions.GTK_THEMED
+        self.report.check(f"GTK theme {'loaded' if wanted else 'not loaded'} under {self.wm.session}",
+                          self.gtk_theme == wanted,
+                          f"qt6-gtk-platformtheme {'installed' if installed else 'not installed'}, "
+                          f"libqgtk3.so {'in' if self.gtk_theme else 'not in'} the game's memory")
 
     def place(self, window):
         g = self.x.geometry(window)
@@ -201,6 +172,9 @@ class Run:
             labels = self.tree.box_labels()
         self.report.check(f"box: says {game.ALREADY_HERE!r}", any(text == game.ALREADY_HERE for text, _ in labels),
                           f"labels {labels}")
+        if self.gtk_theme:
+            self.check_one_line(labels)
+            self.check_caption(box)
         self.check_centred(box)
         if screenshot_path:
             self.save_screenshot(screenshot_path, [self.main, box])
@@ -222,7 +196,69 @@ class Run:
         self.report.check("box: focus back on the main window after it", back,
                           f"X focus {self.x.focus()}, _NET_ACTIVE_WINDOW {self.x.active()}, main window {self.main}")
 
-    def check_centred(self, box):
+    def check_one_line(self, labels):
+        # The OK button holds one line of the same font with a little room
+        # around it; two lines of text are taller than that.
+        button = self.tree.fresh().box_button_height("OK")
+        heights = [height for text, height in labels if text == game.ALREADY_HERE]
+        self.report.check("box: its short text on one line", bool(heights) and button and heights[0] < button,
+                          f"label {heights[:1]} px high, the OK button {button} px")
+
+    def check_caption(self, box):
+        # The title bar centres the caption between its buttons, each about
+        # as wide as the bar is high: whole, when the box leaves that room on
+        # both sides. Told, not checked, where the title font is Plasma's.
+        extents = self.x.frame_extents(box)
+        width = self.x.geometry(box)["width"]
+        if self.wm.title_font is None or extents is None:
+            print(f"box: {width} px wide, frame {extents}", flush=True)
+            return
+        caption = title_width(game.TITLE, self.wm.title_font)
+        needed = caption + 2 * extents[2]
+        self.report.check("box: its caption whole in the title bar", width >= needed,
+                          f"box {width} px wide, caption {caption:.1f} px in {self.wm.title_font!r} and "
+                          f"{extents[2]} px for a title bar button each side: {needed:.1f} px")
+
+    def error_box(self, pictures):
+        """The error box after a quantity that is no number: under the GTK
+        theme, with the icon theme's own error icon."""
+        self.click(game.QUANTITY_FOOD)
+        # Typed once the box has the keyboard: a window manager may hand the
+        # focus over a moment after the click.
+        self.wait_for("the focus on the quantity box", lambda: self.tree.fresh().focused_name() == QUANTITY, 3)
+        for key in TYPED:
+            self.x.key(key)
+        self.wait_for("the letters in the quantity box",
+                      lambda: (self.tree.fresh().display(QUANTITY) or "").endswith(TYPED), 3)
+        known = set(self.x.clients())
+        self.click(game.BUY_FOOD)
+        box = self.new_window(known, "the error box after \"Nákup\" with \"abc\"")
+        self.wait_for("the error box's frame", lambda: self.x.frame_extents(box))
+        self.check_centred(box, "error box")
+        if self.gtk_theme:
+            # Drawn once the window is up; its pixels read after a moment.
+            time.sleep(0.3)
+            picture = self.x.picture(box)
+            found = best_icon_match(picture, icon_candidates(GTK_ICON_THEME, "dialog-error"))
+            self.report.check("error box: the icon theme's error icon", found[0] <= ICON_MATCH,
+                              f"closest of {GTK_ICON_THEME}'s dialog-error pictures: {found[1]}, mean difference "
+                              f"{found[0]:.1f} per channel at {found[2]} in the box")
+        if pictures:
+            self.save_screenshot(os.path.join(pictures, f"{self.wm.name}_error_box.png"), [self.main, box])
+        self.x.key("Return")
+        self.wait_for("the error box to close on Enter", lambda: box not in self.x.clients(), 5)
+        self.wait_for("the focus back on the main window after the error box",
+                      lambda: self.x.focus() == self.main, 3)
+
+    def panels(self, pictures):
+        """Every purchase panel open on the game screen, as a picture."""
+        controls = self.tree.fresh().controls()
+        for name in PANEL_BUTTONS:
+            controls[("push button", name)].queryAction().doAction(0)
+        time.sleep(0.5)
+        self.save_screenshot(os.path.join(pictures, f"{self.wm.name}_panels.png"), [self.main])
+
+    def check_centred(self, box, what="box"):
         # The player sees the whole frame as the box, title bar included: it
         # is the frame that belongs in the middle of the screen. The game may
         # place the box once more when the window manager has framed it.
@@ -243,12 +279,12 @@ class Run:
         except Failure:
             pass
         frame, off = self.x.frame_rect(box), offset()
-        self.report.check("box: frame centred on the screen", centred(),
+        self.report.check(f"{what}: frame centred on the screen", centred(),
                           f"_NET_FRAME_EXTENTS (left, right, top, bottom)={self.x.frame_extents(box)}, "
                           f"frame {frame} (x, y, width, height), screen centre {aim}, frame centre off by {off}; "
                           f"client {self.x.geometry(box)}")
 
-    def about_window(self):
+    def about_window(self, pictures=None):
         known = set(self.x.clients())
         self.click(game.ABOUT_BUTTON)
         about = self.new_window(known, "the About window")
@@ -263,6 +299,9 @@ class Run:
                           f"WM_TRANSIENT_FOR={[hex(p) for p in parents]}, main window {self.main:#x}")
         print(f"About window: frame {self.x.frame_rect(about)}, _NET_FRAME_EXTENTS={self.x.frame_extents(about)}",
               flush=True)
+        if pictures:
+            time.sleep(0.5)
+            self.save_screenshot(os.path.join(pictures, f"{self.wm.name}_about.png"), [self.main, about])
         # Closed the way the window manager's close button does it.
         self.x.close_window(about)
         self.wait_for("the About window to close", lambda: about not in self.x.clients(), 5)
@@ -285,11 +324,71 @@ class Run:
         print(f"screenshot kept in {path}", flush=True)
 
 
+def title_width(text, font):
+    """The caption's width in pixels in that font at 96 dots per inch, laid
+    out by Pango on fontconfig's fonts as the window manager lays it out."""
+    import gi
+    gi.require_version("Pango", "1.0")
+    gi.require_version("PangoFT2", "1.0")
+    from gi.repository import Pango, PangoFT2
+    font_map = PangoFT2.FontMap.new()
+    font_map.set_resolution(96, 96)
+    layout = Pango.Layout.new(Pango.FontMap.create_context(font_map))
+    layout.set_font_description(Pango.FontDescription.from_string(font))
+    layout.set_text(text, -1)
+    return layout.get_extents()[1].width / Pango.SCALE
+
+
+def icon_candidates(theme, name):
+    """The icon theme's pictures of `name`, each as it is and scaled to a
+    box icon's side, as (label, RGBA image)."""
+    from PIL import Image
+    found = []
+    for path in sorted(glob.glob(os.path.join(theme, "*", "*", f"{name}.png"))):
+        image = Image.open(path).convert("RGBA")
+        label = os.path.relpath(path, theme)
+        found.append((label, image))
+        if image.size != (BOX_ICON_SIDE, BOX_ICON_SIDE):
+            found.append((f"{label} scaled to {BOX_ICON_SIDE}",
+                          image.resize((BOX_ICON_SIDE, BOX_ICON_SIDE), Image.Resampling.LANCZOS)))
+    return [(label, image) for label, image in found if image.size[0] <= 2 * BOX_ICON_SIDE]
+
+
+def best_icon_match(picture, candidates, reach=24):
+    """(mean difference per channel, candidate, place) of the candidate
+    whose pixels, laid on the box's background, best match the box's
+    pixels at some place in its top left corner, where the icon sits."""
+    background = picture.pixel(1, 1)
+    best = (float("inf"), None, None)
+    for label, image in candidates:
+        width, height = image.size
+        pixels = image.load()
+        # Only the icon's own pixels count, laid on the background.
+        shown = []
+        for y in range(height):
+            for x in range(width):
+                r, g, b, a = pixels[x, y]
+                if a > 32:
+                    shown.append((x, y, tuple((c * a + bg * (255 - a)) // 255 for c, bg in zip((r, g, b),
+                                                                                          background))))
+        for top in range(0, min(reach, picture.height - height)):
+            for left in range(0, min(reach, picture.width - width)):
+                total = 0
+                for x, y, want in shown:
+                    got = picture.pixel(left + x, top + y)
+                    total += abs(got[0] - want[0]) + abs(got[1] - want[1]) + abs(got[2] - want[2])
+                mean = total / (3 * len(shown))
+                if mean < best[0]:
+                    best = (mean, label, (left, top))
+    return best
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     parser.add_argument("desktop", choices=sorted(DESKTOPS))
     parser.add_argument("binary")
     parser.add_argument("--screenshot", help="keep a PNG of the screen with the box up")
+    parser.add_argument("--pictures", help="keep PNGs of the error box, the About window and the panels here")
     args = parser.parse_args()
     wm = DESKTOPS[args.desktop]
     if not shutil.which(wm.program):
@@ -305,8 +404,12 @@ def main():
         run = Run(desktop, wm, os.path.abspath(args.binary), report)
         run.main_window()
         run.start_game()
+        run.theme()
         run.message_box(args.screenshot)
-        run.about_window()
+        run.error_box(args.pictures)
+        run.about_window(args.pictures)
+        if args.pictures:
+            run.panels(args.pictures)
         run.quit()
     except Failure as failure:
         report.check("the steps could go on", False, str(failure))

@@ -27,26 +27,66 @@ def text_of(node):
     return text.getText(0, text.characterCount)
 
 
+# The toolkit the game's widgets speak through. GTK, when Qt loads it for a
+# desktop's look, may put an application of its own on the bus under the same
+# name, with no windows in it.
+GAME_TOOLKIT = "qt"
+
+
+def describe(app):
+    """(name, process id, toolkit, number of children) of an application on
+    the bus, as a failure or a report tells it; None where it cannot be read."""
+    def read(what):
+        try:
+            return what()
+        except Exception:  # a node that went, or an interface it lacks
+            return None
+    return (read(lambda: app.name), read(app.get_process_id), read(app.get_toolkit_name),
+            read(lambda: app.childCount))
+
+
 class GameTree:
     """The game's application on the accessibility bus, waited for up to
-    `seconds`; `fail` is raised when it does not come."""
+    `seconds`; `fail` is raised when it does not come. With `pid`, only the
+    game of that process counts. Of the applications with the game's name,
+    the one that speaks through Qt is the game's (another may be GTK's, in
+    the same process); where the toolkit cannot be read, the one with
+    windows."""
 
-    def __init__(self, seconds=20.0, fail=SystemExit, interval=0.2):
+    def __init__(self, seconds=20.0, fail=SystemExit, interval=0.2, pid=None):
         import pyatspi
         from gi.repository import GLib
         self.atspi = pyatspi
         # What reading a node that has just gone raises.
         self.gone = GLib.GError
+        self.pid = pid
         self.app = processes.wait_for("the game on the accessibility bus", self.find_app, seconds,
                                       interval=interval, fail=fail)
 
-    def find_app(self):
+    def namesakes(self):
+        """Every application on the bus with the game's name (and process,
+        when one was given)."""
         desktop = self.atspi.Registry.getDesktop(0)
+        found = []
         for i in range(desktop.childCount):
-            app = desktop.getChildAtIndex(i)
-            if app is not None and app.name == ACCESSIBLE_NAME:
-                return app
-        return None
+            try:
+                app = desktop.getChildAtIndex(i)
+                if app is None or app.name != ACCESSIBLE_NAME:
+                    continue
+                if self.pid is not None and app.get_process_id() != self.pid:
+                    continue
+            except self.gone:
+                continue
+            found.append(app)
+        return found
+
+    def find_app(self):
+        def ours(app):
+            _, _, toolkit, children = describe(app)
+            if toolkit:
+                return toolkit.lower() == GAME_TOOLKIT
+            return bool(children)
+        return next((app for app in self.namesakes() if ours(app)), None)
 
     def fresh(self):
         """Forgets what was cached of the tree: windows come and go."""
@@ -70,19 +110,52 @@ class GameTree:
                 return text_of(node)
         return None
 
-    def box_labels(self):
-        """(text, height) of each label showing in the game's open message
-        boxes (dialogs and alerts); a box closing as it is read has none."""
+    def box_nodes(self):
+        """Every node in the game's open message boxes (dialogs and alerts);
+        a box closing as it is read has none."""
         found = []
         for i in range(self.app.childCount):
             try:
                 window = self.app.getChildAtIndex(i)
                 if window is None or window.getRoleName() not in ("dialog", "alert") or not self.showing(window):
                     continue
-                for node in walk(window, deepest=8):
-                    if node.getRoleName() == "label" and node.name and self.showing(node):
-                        extents = node.queryComponent().getExtents(self.atspi.DESKTOP_COORDS)
-                        found.append((node.name, extents.height))
+                found += list(walk(window, deepest=8))
             except self.gone:
                 continue
         return found
+
+    def height(self, node):
+        return node.queryComponent().getExtents(self.atspi.DESKTOP_COORDS).height
+
+    def box_labels(self):
+        """(text, height) of each label showing in the game's open message
+        boxes."""
+        found = []
+        for node in self.box_nodes():
+            try:
+                if node.getRoleName() == "label" and node.name and self.showing(node):
+                    found.append((node.name, self.height(node)))
+            except self.gone:
+                continue
+        return found
+
+    def focused_name(self, deepest=12):
+        """The name of the game's control that has the keyboard focus, or None."""
+        for node in walk(self.app, deepest):
+            try:
+                if node.getState().contains(self.atspi.STATE_FOCUSED) and node.getRoleName() != "frame":
+                    return node.name
+            except self.gone:
+                continue
+        return None
+
+    def box_button_height(self, name):
+        """The height of the button with that name in the game's open message
+        box, or None."""
+        for node in self.box_nodes():
+            try:
+                if node.getRoleName() == "push button" and node.name == name:
+                    return self.height(node)
+            except self.gone:
+                continue
+        return None

@@ -10,7 +10,7 @@ import subprocess
 import tempfile
 import time
 
-from support import processes
+from support import processes, sessions
 from support.game import SCREEN
 
 
@@ -28,7 +28,8 @@ def wait_for(what, probe, seconds=20.0, alive=None, interval=0.05):
 
 # What the caller's environment may hold of its own desktop, its buses and
 # its settings: none of it reaches a private desktop.
-NOT_PRIVATE = ("DBUS_", "XDG_", "AT_SPI", "QT_", "WAYLAND", "GTK_", "GSETTINGS", "DISPLAY", "XAUTHORITY")
+NOT_PRIVATE = ("DBUS_", "XDG_", "AT_SPI", "QT_", "WAYLAND", "GTK_", "GSETTINGS", "DISPLAY", "XAUTHORITY", "KDE_",
+               "DESKTOP_SESSION", "NO_AT_BRIDGE")
 
 
 class Desktop:
@@ -58,6 +59,10 @@ class Desktop:
                             XDG_CACHE_HOME=os.path.join(home, ".cache"), GSETTINGS_BACKEND="memory")
             for key in ("XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"):
                 os.makedirs(self.env[key])
+            # An X11 session of the desktop the switch names, if any.
+            session = sessions.switched_session()
+            if session:
+                self.env.update(sessions.session_environment(session, "x11", self.env["XDG_CONFIG_HOME"]))
         else:
             self.env = {k: v for k, v in os.environ.items() if k not in ("WAYLAND_DISPLAY", "QT_QPA_PLATFORM")}
         self.env["XDG_RUNTIME_DIR"] = runtime

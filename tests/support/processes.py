@@ -140,12 +140,10 @@ def adopt_orphans():
     _libc.prctl(PR_SET_CHILD_SUBREAPER, 1)
 
 
-def end_orphans():
-    """Kills and reaps every child of this process left: after adopt_orphans(),
-    what the programs it started left running or unreaped. Returns their
-    names."""
-    ended = []
-    me = str(os.getpid())
+def running_processes():
+    """(pid, name, state, parent, process group) of every process there is,
+    from /proc; the name as the kernel keeps it, cut to 15 characters."""
+    found = []
     for entry in os.listdir("/proc"):
         if not entry.isdigit():
             continue
@@ -154,13 +152,24 @@ def end_orphans():
                 name, rest = f.read().rsplit(")", 1)
         except OSError:
             continue
-        if rest.split()[1] != me:
+        state, parent, group = rest.split()[:3]
+        found.append((int(entry), name.split("(", 1)[1], state, int(parent), int(group)))
+    return found
+
+
+def end_orphans():
+    """Kills and reaps every child of this process left: after adopt_orphans(),
+    what the programs it started left running or unreaped. Returns their
+    names."""
+    ended = []
+    me = os.getpid()
+    for pid, name, _, parent, _ in running_processes():
+        if parent != me:
             continue
-        pid = int(entry)
         try:
             os.kill(pid, signal.SIGKILL)
             os.waitpid(pid, 0)
         except (ProcessLookupError, ChildProcessError):
             continue
-        ended.append(name.split("(", 1)[1])
+        ended.append(name)
     return ended

@@ -90,6 +90,13 @@ class Display:
         """The windows the window manager manages, oldest first."""
         return self.numbers(None, "_NET_CLIENT_LIST")
 
+    def client_named(self, name):
+        """The managed, viewable window with that WM_NAME, or None."""
+        for window in self.clients():
+            if self.text(window, "WM_NAME") == name and self.geometry(window)["viewable"]:
+                return window
+        return None
+
     def stacking(self):
         """The managed windows, bottom to top."""
         return self.numbers(None, "_NET_CLIENT_LIST_STACKING")
@@ -285,6 +292,20 @@ class Display:
         message = protocol.event.ClientMessage(window=self.window(wid), client_type=self.atom("_NET_ACTIVE_WINDOW"),
                                                data=(32, [source_pager, X.CurrentTime, 0, 0, 0]))
         self.root.send_event(message, event_mask=X.SubstructureRedirectMask | X.SubstructureNotifyMask)
+        self.x.flush()
+
+    def minimise(self, wid):
+        """What a program asks of the window manager to iconify its window
+        (WM_CHANGE_STATE, as a taskbar's or a title bar's minimise does)."""
+        message = protocol.event.ClientMessage(window=self.window(wid), client_type=self.atom("WM_CHANGE_STATE"),
+                                               data=(32, [Xutil.IconicState, 0, 0, 0, 0]))
+        self.root.send_event(message, event_mask=X.SubstructureRedirectMask | X.SubstructureNotifyMask)
+        self.x.flush()
+
+    def move(self, wid, x, y):
+        """Asks for the window at (x, y), as a player's drag ends: the window
+        manager sees the request and places the window and its frame."""
+        self.window(wid).configure(x=x, y=y)
         self.x.flush()
 
     def ping(self, wid, timeout):

@@ -1,0 +1,139 @@
+"""The window managers the desktop tests run the game under, each started as
+its desktop starts it, on a private Desktop: GNOME's mutter (a headless
+Wayland compositor, the game on its XWayland), KDE's kwin_x11, Xfce's xfwm4
+and openbox, the last three on Xvfb. Each says which desktop's session it
+stands for (support.sessions), the title bar font it draws captions in, when
+known, and how the game's environment is made from the desktop's. Standard
+library only."""
+import os
+import subprocess
+
+from support import game, sessions
+from support.desktop import Failure
+
+WAYLAND_SOCKET = "velmora-test"
+
+
+def version(args, env=None):
+    done = subprocess.run(args, env=env, capture_output=True, text=True, timeout=20, check=False)
+    lines = [line.strip() for line in done.stdout.splitlines() if line.strip()]
+    # The line that says which version, else the last.
+    named = [line for line in lines if "version" in line.lower()]
+    return (named or lines)[-1] if lines else f"unknown ({done.stderr.strip()[-200:]})"
+
+
+class Mutter:
+    name = "mutter"
+    program = "mutter"
+    window_manager = "Mutter"
+    session = "GNOME"
+    # The title bar's font, GNOME's titlebar-font as it comes.
+    title_font = "Cantarell Bold 11"
+
+    def start(self, desktop):
+        print(f"window manager: {version(['mutter', '--version'])}", flush=True)
+        desktop.start_bus()
+        # mutter starts the command after its own arguments once its X
+        # display is up, with DISPLAY and XAUTHORITY set for it: the command
+        # writes them down and waits to be ended with mutter.
+        found = desktop.path("mutter-display")
+        report = 'printf "%s\\n%s\\n" "$DISPLAY" "$XAUTHORITY" >"$0.new" && mv "$0.new" "$0" && exec sleep 3600'
+        desktop.spawn("mutter", ["mutter", "--wayland", "--headless", "--virtual-monitor",
+                                 f"{game.SCREEN[0]}x{game.SCREEN[1]}", "--wayland-display", WAYLAND_SOCKET,
+                                 "--", "/bin/sh", "-c", report, found])
+        desktop.wait_for("mutter and its XWayland", lambda: os.path.exists(found), 30, ["mutter"])
+        with open(found, encoding="utf-8") as f:
+            display, xauthority = f.read().split()
+        # As a GNOME session gives it to the programs it starts.
+        desktop.env.update(DISPLAY=display, XAUTHORITY=xauthority, WAYLAND_DISPLAY=WAYLAND_SOCKET,
+                           **sessions.session_environment(self.session, "wayland"))
+        return display
+
+    def game_environment(self, env):
+        # A player's GNOME session names its Wayland display too: the game
+        # must still choose XWayland.
+        return dict(env)
+
+
+class KWin:
+    name = "kwin"
+    program = "kwin_x11"
+    window_manager = "KWin"
+    session = "KDE"
+    title_font = None  # Breeze's, which Plasma's settings choose
+
+    def start(self, desktop):
+        display = desktop.start_xvfb()
+        desktop.start_bus()
+        # KWin asks the bus for kglobalaccel, which the bus starts on demand
+        # with the bus's own environment: without the display there it fails
+        # again and again.
+        done = subprocess.run(["dbus-update-activation-environment", "DISPLAY", "XDG_RUNTIME_DIR"],
+                              env=desktop.env, capture_output=True, text=True, timeout=20, check=False)
+        if done.returncode != 0:
+            raise Failure(f"dbus-update-activation-environment failed: {done.stderr.strip()}")
+        print(f"window manager: {version(['kwin_x11', '--version'], desktop.env)}", flush=True)
+        desktop.env.update(sessions.session_environment(self.session, "x11", desktop.env["XDG_CONFIG_HOME"]))
+        # Without compositing: the same frames, places and focus, with Breeze
+        # drawing its title bars into the frames' X windows, where a
+        # screenshot finds them, and no OpenGL drawn in software on the
+        # machine's cores.
+        desktop.spawn("kwin", ["kwin_x11"], dict(desktop.env, KWIN_COMPOSE="N"))
+        return display
+
+    def replace(self, desktop):
+        """Another KWin in its place, as Plasma starts KWin again after it
+        crashed; returns the new one's name."""
+        desktop.spawn("kwin-again", ["kwin_x11", "--replace"], dict(desktop.env, KWIN_COMPOSE="N"))
+        return "kwin-again"
+
+    def game_environment(self, env):
+        return game.x_environment(env)
+
+
+class Xfwm4:
+    name = "xfwm4"
+    program = "xfwm4"
+    window_manager = "Xfwm4"
+    session = "XFCE"
+    # The title bar's font, xfwm4's title_font as it comes.
+    title_font = "Sans Bold 9"
+
+    def start(self, desktop):
+        display = desktop.start_xvfb()
+        desktop.start_bus()
+        print(f"window manager: {version(['xfwm4', '--version'], desktop.env)}", flush=True)
+        desktop.env.update(sessions.session_environment(self.session, "x11"))
+        # Without its compositor, as on a machine without the X extensions
+        # it needs: the frames' own X windows hold the title bars.
+        desktop.spawn("xfwm4", ["xfwm4", "--compositor=off"])
+        return display
+
+    def game_environment(self, env):
+        return game.x_environment(env)
+
+
+class Openbox:
+    name = "openbox"
+    program = "openbox"
+    window_manager = "Openbox"
+    session = None
+    title_font = None
+
+    def start(self, desktop):
+        display = desktop.start_xvfb()
+        desktop.start_bus()
+        # Debian's configuration for a new user; no session manager.
+        desktop.spawn("openbox", ["openbox", "--sm-disable"])
+        return display
+
+    def replace(self, desktop):
+        """Another openbox in its place; returns the new one's name."""
+        desktop.spawn("openbox-again", ["openbox", "--sm-disable", "--replace"])
+        return "openbox-again"
+
+    def game_environment(self, env):
+        return game.x_environment(env)
+
+
+DESKTOPS = {desktop.name: desktop for desktop in (Mutter(), KWin(), Xfwm4(), Openbox())}
