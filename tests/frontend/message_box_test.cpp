@@ -2,7 +2,8 @@
 // restored, or hidden and shown: it stays where the player put it. (That it
 // is announced once too is not seen here: without a screen reader's bridge,
 // as offscreen, Qt hands accessibility events to nobody.)
-#include "test_support.h"
+#include "frontend/message_box.h"
+#include "tests/testing/window_test_main.h"
 
 #include <QShowEvent>
 

@@ -11,6 +11,7 @@
 #define VELMORA_WINDOW_TEST_MAIN(TestObject)                                                                           \
     int main(int argc, char* argv[])                                                                                   \
     {                                                                                                                  \
+        velmora::keepGtkOffAccessibilityBus();                                                                         \
         QApplication app(argc, argv);                                                                                  \
         velmora::setUpApplication();                                                                                   \
         velmora::setUpAfterFirstFrame();                                                                               \
