@@ -6,10 +6,11 @@ window in turn (A B C A B C ...) through the first_frame probe, which times
 exec to the first drawing inside the 645 x 585 window (an X Damage event) and
 reads the peak resident memory (VmHWM) one second later.
 
-    python3 bench/startup.py --runs 21 [--scale 1] [--scale 2] [--build build-bench] [--json out.json]
+    python3 bench/startup.py --runs 21 [--scale 1.5 ...] [--build build-bench] [--json out.json]
 
-At 200 % (QT_SCALE_FACTOR=2, on a screen twice as large) the window is
-1290 x 1170 pixels; bare Xlib, which knows no scale, runs at 100 % only.
+By default at 100, 125, 150, 175 and 200 %: at 150 % (QT_SCALE_FACTOR=1.5,
+on a screen as much larger) the window is 968 x 878 pixels; bare Xlib, which
+knows no scale, runs at 100 % only.
 Reports, for each scale, per program the median time to the first frame, the
 median CPU time used by then, and the median VmHWM; and, for the game against
 bare Qt, the median of the per-round ratios of the first-frame times and the median of the
@@ -40,7 +41,7 @@ def quartiles(values):
 
 def series(probe, programs, scale, runs, hold):
     """`runs` interleaved rounds at one screen scale, after a warm-up round."""
-    size = f"{645 * scale}x{585 * scale}"
+    size = f"{xvfb.scaled(645, scale)}x{xvfb.scaled(585, scale)}"
     samples = {name: [] for name in programs}
     with xvfb.private_display(scale=scale) as env:
         for name, path in programs.items():  # warm-up, not counted
@@ -48,7 +49,7 @@ def series(probe, programs, scale, runs, hold):
         for round_ in range(runs):
             for name, path in programs.items():
                 samples[name].append(measure(probe, path, env, hold, size))
-            print(f"{scale * 100} %, round {round_ + 1}/{runs}: "
+            print(f"{xvfb.percent(scale)}, round {round_ + 1}/{runs}: "
                   + ", ".join(f"{n} {samples[n][-1]['first_ms']:.0f} ms" for n in programs), file=sys.stderr)
     return samples
 
@@ -86,7 +87,7 @@ def summarise(samples):
 
 
 def report(scale, runs, load, summary, paired):
-    print(f"\nStart-up under Xvfb at {scale * 100} %, {runs} rounds (A B C ...), medians; "
+    print(f"\nStart-up under Xvfb at {xvfb.percent(scale)}, {runs} rounds (A B C ...), medians; "
           f"load average {load[0][0]:.2f} before, {load[1][0]:.2f} after\n")
     print("| program | first frame (ms) | quartiles (ms) | CPU by first frame (ms) | peak RSS, VmHWM (MB) |")
     print("|---|---:|---:|---:|---:|")
@@ -114,7 +115,7 @@ def main():
     probe, programs = xvfb.probe_and_programs(args.build, args.program, {"bare Qt": "bare_qt", "bare Xlib": "bare_x11"})
 
     results = {}
-    for scale in args.scale or [1, 2]:
+    for scale in args.scale or xvfb.SCALES:
         # Plain Xlib knows no scale: its window is the same at 200 %.
         measured = {name: path for name, path in programs.items() if scale == 1 or name != "bare Xlib"}
         load_before = xvfb.load_average()
@@ -122,7 +123,7 @@ def main():
         load = (load_before, xvfb.load_average())
         summary, paired = summarise(samples)
         report(scale, args.runs, load, summary, paired)
-        results[f"{scale * 100} %"] = {"load_average": load, "summary": summary, "paired": paired,
+        results[xvfb.percent(scale)] = {"load_average": load, "summary": summary, "paired": paired,
                                         "samples": samples}
 
     if args.json:
