@@ -27,7 +27,7 @@ done
 packages=(
     cmake ninja-build g++ pkg-config
     qt6-base-dev qt6-svg-dev libgl-dev qt6-translations-l10n
-    libbenchmark-dev libx11-dev libxdamage-dev libxfixes-dev
+    libbenchmark-dev libx11-dev libxdamage-dev libxfixes-dev libxtst-dev
     xvfb xdotool python3 dbus at-spi2-core valgrind
     fonts-dejavu-core fonts-liberation2
 )
