@@ -11,6 +11,9 @@
 #include <optional>
 #include <utility>
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 namespace velmora {
 
 namespace {
@@ -80,12 +83,31 @@ QImage scaledDown(const QImage& larger, QSize pixels)
     return image;
 }
 
+// Hands the pages of prerendered pixels back to the system once they have
+// been scaled down: they are the program's own read-only bytes, read again
+// from the program file should they ever be needed, and kept resident they
+// would double the memory of the title at a scale it is not shown at (6 MB
+// of 200 % pixels beside the 3.4 MB of them scaled to 150 %).
+void releasePages(const QImage& image)
+{
+    const auto page = static_cast<quintptr>(sysconf(_SC_PAGESIZE));
+    const auto begin = (reinterpret_cast<quintptr>(image.constBits()) + page - 1) / page * page;
+    const auto end = (reinterpret_cast<quintptr>(image.constBits()) + quintptr(image.sizeInBytes())) / page * page;
+    if (end > begin)
+        madvise(reinterpret_cast<void*>(begin), end - begin, MADV_DONTNEED);
+}
+
 QImage renderImage(const QString& name, QSize pixels)
 {
     if (const auto larger = nearestLarger(name, pixels)) {
         const QImage image = prerenderedImage(*larger);
-        if (!image.isNull())
-            return larger->pixels == pixels ? image : scaledDown(image, pixels);
+        if (!image.isNull() && larger->pixels == pixels)
+            return image;
+        if (!image.isNull()) {
+            QImage scaled = scaledDown(image, pixels);
+            releasePages(image);
+            return scaled;
+        }
     }
     QImage image = renderSvgFile(QStringLiteral(":/art/%1.svg").arg(name), pixels);
     if (!image.isNull())

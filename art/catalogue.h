@@ -11,9 +11,11 @@
 namespace velmora::art {
 
 // `name` is the SVG's file name in assets/ without ".svg"; `size` is in
-// logical pixels, the same as the SVG's own width and height.
+// logical pixels, the same as the SVG's own width and height. The name is
+// held in the record, not pointed at, so the catalogue is plain read-only
+// data that needs no relocation when the program is loaded.
 struct Picture {
-    const char* name;
+    char name[16];
     QSize size;
 };
 
