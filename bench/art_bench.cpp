@@ -1,13 +1,16 @@
 // What the title screen's art costs when the game starts, and what the same
 // picture would cost if it were decoded from a PNG compiled in instead of
-// rendered from its SVG. Rendering mirrors the game's own (frontend/artwork):
-// load the SVG from the resources, draw it into a transparent ARGB32 image.
-#include "frontend/art.h"
+// rendered from its SVG, and what the game's own way costs at the scales it
+// has no prerendered pixels for (scaled down from the nearest larger).
+// Rendering mirrors the game's own (art/svg_art.cpp): load the SVG from the
+// resources, draw it into a transparent ARGB32 image.
+#include "art/art.h"
 
 #include <QBuffer>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
+#include <QPixmapCache>
 #include <QSvgRenderer>
 
 #include <benchmark/benchmark.h>
@@ -26,10 +29,10 @@ QImage render(const QString& name, QSize pixels)
 
 QSize scaled(QSize size, qreal dpr)
 {
-    return QSize(qRound(size.width() * dpr), qRound(size.height() * dpr));
+    return velmora::art::pixelSize(size, dpr);
 }
 
-const QSize kTitle(645, 585);
+const QSize kTitle = velmora::art::title.size;
 
 void BM_TitleSvgParse(benchmark::State& run)
 {
@@ -49,6 +52,28 @@ void BM_TitleSvgRender(benchmark::State& run)
     }
 }
 BENCHMARK(BM_TitleSvgRender)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+
+// The title as the game draws it, at a scale in percent: the prerendered
+// pixels as they are at 100 % and 200 %, scaled down from the 200 % ones at
+// any scale between.
+void BM_TitleAsShown(benchmark::State& run)
+{
+    const qreal dpr = static_cast<qreal>(run.range(0)) / 100;
+    for (auto _ : run) {
+        QPixmapCache::clear();
+        QPixmap title = velmora::renderArt(velmora::art::title, dpr);
+        benchmark::DoNotOptimize(title.cacheKey());
+    }
+}
+BENCHMARK(BM_TitleAsShown)
+    ->Arg(100)
+    ->Arg(110)
+    ->Arg(125)
+    ->Arg(133)
+    ->Arg(150)
+    ->Arg(175)
+    ->Arg(200)
+    ->Unit(benchmark::kMillisecond);
 
 // Arguments: device pixel ratio, and 1 when the PNG is stored without alpha
 // (the title screen is opaque, so nothing would be lost).
@@ -109,12 +134,9 @@ BENCHMARK(BM_WindowIconSizesParsedOnce)->Unit(benchmark::kMillisecond);
 // (the rest appear only once bought), at the size the game draws them.
 void BM_GameScreenArt(benchmark::State& run)
 {
-    const struct {
-        const char* name;
-        QSize size;
-    } pictures[] = {{"header", {400, 60}}, {"corvane", {150, 112}}, {"base", {80, 70}}};
+    using namespace velmora::art;
     for (auto _ : run) {
-        for (const auto& picture : pictures) {
+        for (const Picture& picture : {header, corvane, base}) {
             QImage image = render(QString::fromLatin1(picture.name), picture.size);
             benchmark::DoNotOptimize(image.constBits());
         }
@@ -126,6 +148,7 @@ BENCHMARK(BM_GameScreenArt)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
+    Q_INIT_RESOURCE(prerendered);
     // Nothing is shown; the offscreen platform gives QPainter all it needs.
     qputenv("QT_QPA_PLATFORM", "offscreen");
     int qtArgc = 1;

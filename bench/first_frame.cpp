@@ -1,7 +1,8 @@
 // Starts a program and reports, as one line of JSON, when its window first
 // showed pixels and how much memory it had needed by then:
 //
-//   first_frame [--size 645x585] [--hold 1] [--timeout 30] [--smaps FILE] [--verbose] -- program [args...]
+//   first_frame [--size 645x585] [--hold 1] [--click S] [--timeout 30] [--smaps FILE] [--verbose]
+//               -- program [args...]
 //
 // Times are milliseconds from just before fork/exec, on the monotonic clock:
 //   created_ms  the window of that size was created,
@@ -16,6 +17,14 @@
 // with the resident size of each mapping is copied to FILE), and the program
 // is ended.
 //
+// With --click, S seconds after the first frame the probe clicks the middle of
+// the window (XTest, as a player's mouse would) and reports when the
+// drawing that follows began and when it ended (the last drawing before a
+// quiet `hold` seconds), and the CPU time the program used in between:
+//   click_first_ms  from the click to the first drawing inside the window,
+//   click_done_ms   from the click to the last drawing of the screen it opened,
+//   click_cpu_ms    the program's CPU time from the click to the end of that.
+//
 // Drawing is seen through an X Damage object on the root window, created
 // before the program starts, so even the quickest first paint cannot slip
 // past. Without a compositor every window draws straight to the screen, and
@@ -23,6 +32,7 @@
 // nothing else draws.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
 #include <X11/extensions/Xdamage.h>
 
 #include <algorithm>
@@ -131,6 +141,7 @@ int main(int argc, char* argv[])
 {
     int width = 645, height = 585;
     double holdSeconds = 1.0, timeoutSeconds = 30.0;
+    std::optional<double> clickSeconds;
     bool verbose = false;
     std::string smapsCopy;
     int i = 1;
@@ -145,6 +156,8 @@ int main(int argc, char* argv[])
                 fail("--size wants WIDTHxHEIGHT");
         } else if (arg == "--hold" && i + 1 < argc) {
             holdSeconds = std::atof(argv[++i]);
+        } else if (arg == "--click" && i + 1 < argc) {
+            clickSeconds = std::atof(argv[++i]);
         } else if (arg == "--timeout" && i + 1 < argc) {
             timeoutSeconds = std::atof(argv[++i]);
         } else if (arg == "--smaps" && i + 1 < argc) {
@@ -156,8 +169,9 @@ int main(int argc, char* argv[])
         }
     }
     if (i >= argc)
-        fail(
-            "usage: first_frame [--size WxH] [--hold S] [--timeout S] [--smaps FILE] [--verbose] -- program [args...]");
+        fail("usage: first_frame [--size WxH] [--hold S] [--click S] [--timeout S] [--smaps FILE] [--verbose] -- "
+             "program "
+             "[args...]");
     char** command = argv + i;
 
     Display* display = XOpenDisplay(nullptr);
@@ -194,6 +208,8 @@ int main(int argc, char* argv[])
     std::optional<double> createdMs, mappedMs, firstMs, fullMs, firstCpuMs;
     std::vector<unsigned char> covered(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0);
     std::size_t coveredCount = 0;
+    // The click, and the drawing inside the window after it.
+    std::optional<double> clickMs, clickFirstMs, clickLastMs, clickCpuMs;
     const double deadline = start + timeoutSeconds * 1e3;
 
     auto handle = [&](XEvent& event, double at) {
@@ -236,6 +252,11 @@ int main(int argc, char* argv[])
                 firstMs = at - start;
                 firstCpuMs = cpuMs(pid);
             }
+            if (clickMs) {
+                if (!clickFirstMs)
+                    clickFirstMs = at - start;
+                clickLastMs = at - start;
+            }
             for (int y = top; y < bottom; ++y)
                 for (int x = left; x < right; ++x) {
                     auto& cell = covered[static_cast<std::size_t>(y - g.y) * width + (x - g.x)];
@@ -266,7 +287,9 @@ int main(int argc, char* argv[])
         }
     };
 
-    // Wait for the first frame, then hold, still following the drawing.
+    // Wait for the first frame, then hold, still following the drawing; with
+    // a click, click once the time for it has come and hold on until the
+    // drawing it brought has been quiet for as long.
     std::optional<double> holdUntil;
     for (;;) {
         while (XPending(display)) {
@@ -276,9 +299,26 @@ int main(int argc, char* argv[])
         }
         const double now = nowMs();
         if (firstMs && !holdUntil)
-            holdUntil = start + *firstMs + holdSeconds * 1e3;
-        if (holdUntil && now >= *holdUntil)
+            holdUntil = start + *firstMs + (clickSeconds ? *clickSeconds : holdSeconds) * 1e3;
+        if (clickSeconds && clickMs && now >= *holdUntil) {
+            if (!clickLastMs)
+                fail("nothing was drawn after the click");
+            if (now >= start + *clickLastMs + holdSeconds * 1e3)
+                break;
+            holdUntil = start + *clickLastMs + holdSeconds * 1e3;
+        } else if (clickSeconds && holdUntil && now >= *holdUntil) {
+            const Geometry& g = windows[*target];
+            XTestFakeMotionEvent(display, DefaultScreen(display), g.x + g.width / 2, g.y + g.height / 2, CurrentTime);
+            const double cpuBefore = cpuMs(pid);
+            clickMs = nowMs() - start;
+            XTestFakeButtonEvent(display, Button1, True, CurrentTime);
+            XTestFakeButtonEvent(display, Button1, False, CurrentTime);
+            XFlush(display);
+            clickCpuMs = -cpuBefore;
+            holdUntil = start + *clickMs + holdSeconds * 1e3;
+        } else if (holdUntil && now >= *holdUntil) {
             break;
+        }
         if (!holdUntil && now >= deadline) {
             stop(pid);
             fail("no frame within the time-out");
@@ -292,6 +332,8 @@ int main(int argc, char* argv[])
     }
 
     const double cpuAtEnd = cpuMs(pid);
+    if (clickCpuMs)
+        *clickCpuMs += cpuAtEnd;
     const long hwm = statusField(pid, "VmHWM");
     const long rss = statusField(pid, "VmRSS");
     const double lit = litShare(display, root, windows[*target]);
@@ -307,8 +349,10 @@ int main(int argc, char* argv[])
     auto field = [](const std::optional<double>& v) { return v ? std::to_string(*v) : std::string("null"); };
     std::printf("{\"created_ms\": %s, \"mapped_ms\": %s, \"first_ms\": %s, \"full_ms\": %s, "
                 "\"cpu_at_first_ms\": %s, \"cpu_at_end_ms\": %.3f, \"vmhwm_kb\": %ld, \"vmrss_kb\": %ld, "
-                "\"lit\": %.4f}\n",
+                "\"lit\": %.4f, \"click_first_ms\": %s, \"click_done_ms\": %s, \"click_cpu_ms\": %s}\n",
         field(createdMs).c_str(), field(mappedMs).c_str(), field(firstMs).c_str(), field(fullMs).c_str(),
-        field(firstCpuMs).c_str(), cpuAtEnd, hwm, rss, lit);
+        field(firstCpuMs).c_str(), cpuAtEnd, hwm, rss, lit,
+        field(clickFirstMs ? std::optional(*clickFirstMs - *clickMs) : std::nullopt).c_str(),
+        field(clickLastMs ? std::optional(*clickLastMs - *clickMs) : std::nullopt).c_str(), field(clickCpuMs).c_str());
     return 0;
 }

@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Instructions to the first frame: the game against the bare Qt window, at
-100 % and 200 %, and the bare Xlib window, counted by callgrind (valgrind).
+100, 125, 150, 175 and 200 %, and the bare Xlib window, counted by callgrind
+(valgrind).
 
 Unlike milliseconds, an instruction count hardly moves when other programs
 share the machine, so this is the figure to compare on a busy one. Under a
@@ -10,7 +11,7 @@ its counts (every thread's) each time the program hands the X server a picture
 window fills itself with XFillRectangle); the first dump is the first frame,
 the same moment the first_frame probe times. The program is then ended.
 
-    python3 bench/instructions.py [--runs 3] [--scale 1] [--scale 2] [--build build-bench] [--json out.json]
+    python3 bench/instructions.py [--runs 3] [--scale 1.5 ...] [--build build-bench] [--json out.json]
 
 Reports the median over --runs starts of each program at each scale, and the
 game's count against bare Qt's."""
@@ -69,7 +70,7 @@ def main():
 
     _, programs = xvfb.probe_and_programs(args.build, args.program, {"bare Qt": "bare_qt", "bare Xlib": "bare_x11"})
     results = {}
-    for scale in args.scale or [1, 2]:
+    for scale in args.scale or xvfb.SCALES:
         # Plain Xlib knows no scale: its window is the same at 200 %.
         measured = {name: path for name, path in programs.items() if scale == 1 or name != "bare Xlib"}
         counts = {name: [] for name in measured}
@@ -77,9 +78,9 @@ def main():
             for run in range(args.runs):
                 for name, path in measured.items():
                     counts[name].append(first_frame_instructions(path, env, args.timeout))
-                print(f"{scale * 100} %, run {run + 1}/{args.runs}: "
+                print(f"{xvfb.percent(scale)}, run {run + 1}/{args.runs}: "
                       + ", ".join(f"{n} {counts[n][-1] / 1e6:.2f} M" for n in measured), file=sys.stderr)
-        results[f"{scale * 100} %"] = {name: {"median": statistics.median(c), "runs": c} for name, c in counts.items()}
+        results[xvfb.percent(scale)] = {name: {"median": statistics.median(c), "runs": c} for name, c in counts.items()}
 
     print(f"\nInstructions to the first frame (callgrind, all threads), median of {args.runs} starts\n")
     names = list(programs)

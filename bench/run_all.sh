@@ -2,7 +2,8 @@
 # Builds the game and the measurements in Release (preset "bench", own build
 # directory) and runs every measurement: the rules' micro-benchmarks, the
 # cost of the art, start-up time and peak memory against the bare floors,
-# the instructions to the first frame (callgrind), where the memory goes, and
+# the instructions to the first frame (callgrind), the click on the title,
+# where the memory goes, and
 # the idle cost. Installs what is missing (Debian 12 packages).
 #
 #   bench/run_all.sh [--runs N] [build-dir]     N start-up rounds (default 21),
@@ -56,16 +57,20 @@ section "Art (Google Benchmark, 5 repetitions, medians)"
     --benchmark_out="$results/art_bench.json" --benchmark_out_format=json 2>&1 \
     | grep -E '^(Benchmark|-+$|BM_.*_median)' | tee -a "$summary"
 
-section "Start-up and peak memory, at 100 % and 200 %"
+section "Start-up and peak memory, at 100, 125, 150, 175 and 200 %"
 python3 "$root/bench/startup.py" --runs "$runs" --build "$build" --json "$results/startup.json" 2>/dev/null \
     | tee -a "$summary"
 
-section "Instructions to the first frame, at 100 % and 200 %"
+section "Instructions to the first frame, at 100, 125, 150, 175 and 200 %"
 python3 "$root/bench/instructions.py" --build "$build" --json "$results/instructions.json" 2>/dev/null \
     | tee -a "$summary"
 
 section "Start-up under a GNOME session (Qt with GTK's theme), at 100 %"
 python3 "$root/bench/gnome_session.py" --build "$build" --json "$results/gnome_session.json" 2>/dev/null \
+    | tee -a "$summary"
+
+section "The click on the title, at 100, 125, 150, 175 and 200 %"
+python3 "$root/bench/startup.py" --click 1 --runs 11 --build "$build" --json "$results/click.json" 2>/dev/null \
     | tee -a "$summary"
 
 section "Where the memory goes"

@@ -6,10 +6,17 @@ window in turn (A B C A B C ...) through the first_frame probe, which times
 exec to the first drawing inside the 645 x 585 window (an X Damage event) and
 reads the peak resident memory (VmHWM) one second later.
 
-    python3 bench/startup.py --runs 21 [--scale 1] [--scale 2] [--build build-bench] [--json out.json]
+    python3 bench/startup.py --runs 21 [--scale 1.5 ...] [--build build-bench] [--json out.json]
 
-At 200 % (QT_SCALE_FACTOR=2, on a screen twice as large) the window is
-1290 x 1170 pixels; bare Xlib, which knows no scale, runs at 100 % only.
+By default at 100, 125, 150, 175 and 200 %: at 150 % (QT_SCALE_FACTOR=1.5,
+on a screen as much larger) the window is 968 x 878 pixels; bare Xlib, which
+knows no scale, runs at 100 % only.
+With --click S the same rounds measure the click on the title instead, S
+seconds after the first frame (by when the game has built its game screen):
+the time from the click to the first and to the last drawing of the game
+screen, and the CPU time it took, for the game (and any --program); the
+bare windows have nothing to click.
+
 Reports, for each scale, per program the median time to the first frame, the
 median CPU time used by then, and the median VmHWM; and, for the game against
 bare Qt, the median of the per-round ratios of the first-frame times and the median of the
@@ -25,9 +32,10 @@ import xvfb
 
 
 
-def measure(probe, program, env, hold, size):
-    done = subprocess.run([probe, "--hold", str(hold), "--size", size, "--", program], env=env, capture_output=True,
-                          text=True, timeout=120)
+def measure(probe, program, env, hold, size, click=None):
+    clicking = ["--click", str(click)] if click is not None else []
+    done = subprocess.run([probe, "--hold", str(hold), "--size", size, *clicking, "--", program], env=env,
+                          capture_output=True, text=True, timeout=120)
     if done.returncode != 0:
         raise SystemExit(f"{program}: {done.stderr.strip()}")
     return json.loads(done.stdout.strip().splitlines()[-1])
@@ -38,17 +46,17 @@ def quartiles(values):
     return q[0], q[2]
 
 
-def series(probe, programs, scale, runs, hold):
+def series(probe, programs, scale, runs, hold, click=None):
     """`runs` interleaved rounds at one screen scale, after a warm-up round."""
-    size = f"{645 * scale}x{585 * scale}"
+    size = f"{xvfb.scaled(645, scale)}x{xvfb.scaled(585, scale)}"
     samples = {name: [] for name in programs}
     with xvfb.private_display(scale=scale) as env:
         for name, path in programs.items():  # warm-up, not counted
             measure(probe, path, env, 0.2, size)
         for round_ in range(runs):
             for name, path in programs.items():
-                samples[name].append(measure(probe, path, env, hold, size))
-            print(f"{scale * 100} %, round {round_ + 1}/{runs}: "
+                samples[name].append(measure(probe, path, env, hold, size, click))
+            print(f"{xvfb.percent(scale)}, round {round_ + 1}/{runs}: "
                   + ", ".join(f"{n} {samples[n][-1]['first_ms']:.0f} ms" for n in programs), file=sys.stderr)
     return samples
 
@@ -86,7 +94,7 @@ def summarise(samples):
 
 
 def report(scale, runs, load, summary, paired):
-    print(f"\nStart-up under Xvfb at {scale * 100} %, {runs} rounds (A B C ...), medians; "
+    print(f"\nStart-up under Xvfb at {xvfb.percent(scale)}, {runs} rounds (A B C ...), medians; "
           f"load average {load[0][0]:.2f} before, {load[1][0]:.2f} after\n")
     print("| program | first frame (ms) | quartiles (ms) | CPU by first frame (ms) | peak RSS, VmHWM (MB) |")
     print("|---|---:|---:|---:|---:|")
@@ -106,23 +114,45 @@ def report(scale, runs, load, summary, paired):
         print("WARNING: the game's window was still dark one second after its first frame", file=sys.stderr)
 
 
+def report_click(scale, runs, samples):
+    print(f"\nThe click on the title at {xvfb.percent(scale)}, {runs} rounds, medians (quartiles)\n")
+    print("| program | click to first drawing (ms) | click to game screen painted (ms) | CPU (ms) |")
+    print("|---|---:|---:|---:|")
+    summary = {}
+    for name, runs_ in samples.items():
+        row = {key: statistics.median(r[key] for r in runs_) for key in ("click_first_ms", "click_done_ms",
+                                                                          "click_cpu_ms")}
+        q1, q3 = quartiles([r["click_done_ms"] for r in runs_])
+        print(f"| {name} | {row['click_first_ms']:.1f} | {row['click_done_ms']:.1f} ({q1:.1f} - {q3:.1f}) "
+              f"| {row['click_cpu_ms']:.1f} |")
+        summary[name] = row
+    return summary
+
+
 def main():
     parser = xvfb.measurement_arguments(__doc__.split("\n\n")[0], 21, "measured rounds per scale")
     parser.add_argument("--hold", type=float, default=1.0, help="seconds after the first frame to read VmHWM")
+    parser.add_argument("--click", type=float, metavar="S",
+                        help="measure the click on the title instead, S seconds after the first frame")
     args = parser.parse_args()
 
     probe, programs = xvfb.probe_and_programs(args.build, args.program, {"bare Qt": "bare_qt", "bare Xlib": "bare_x11"})
 
     results = {}
-    for scale in args.scale or [1, 2]:
+    for scale in args.scale or xvfb.SCALES:
         # Plain Xlib knows no scale: its window is the same at 200 %.
         measured = {name: path for name, path in programs.items() if scale == 1 or name != "bare Xlib"}
+        if args.click is not None:
+            measured = {name: path for name, path in measured.items() if name not in ("bare Qt", "bare Xlib")}
+            samples = series(probe, measured, scale, args.runs, args.hold, args.click)
+            results[xvfb.percent(scale)] = {"click": report_click(scale, args.runs, samples), "samples": samples}
+            continue
         load_before = xvfb.load_average()
         samples = series(probe, measured, scale, args.runs, args.hold)
         load = (load_before, xvfb.load_average())
         summary, paired = summarise(samples)
         report(scale, args.runs, load, summary, paired)
-        results[f"{scale * 100} %"] = {"load_average": load, "summary": summary, "paired": paired,
+        results[xvfb.percent(scale)] = {"load_average": load, "summary": summary, "paired": paired,
                                         "samples": samples}
 
     if args.json:

@@ -10,6 +10,20 @@ from support.desktop import Desktop
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 
+# The screen scales every start-up measurement covers by default: 100 % and
+# 200 %, and the fractional scales laptops most often run KDE and GNOME at.
+SCALES = (1, 1.25, 1.5, 1.75, 2)
+
+
+def scaled(pixels, scale):
+    """`pixels` logical pixels at `scale`, rounded as Qt rounds a window's size."""
+    return int(pixels * scale + 0.5)
+
+
+def percent(scale):
+    """A scale as the desktop's settings name it: 1.25 is "125 %"."""
+    return f"{scale * 100:g} %"
+
 
 @contextlib.contextmanager
 def private_display(width=1280, height=1024, scale=1):
@@ -26,7 +40,7 @@ def private_display(width=1280, height=1024, scale=1):
         if not shutil.which(program):
             raise SystemExit(f"{program} is missing (Debian: {package})")
     with Desktop("velmora-bench-", private_home=False, fail=SystemExit) as desktop:
-        desktop.start_xvfb((width * scale, height * scale), ["-noreset"])
+        desktop.start_xvfb((scaled(width, scale), scaled(height, scale)), ["-noreset"])
         desktop.start_bus()
         env = desktop.env
         env.pop("QT_SCALE_FACTOR", None)
@@ -69,8 +83,9 @@ def measurement_arguments(description, runs, runs_help):
     to keep the figures. Each adds its own to the parser it returns."""
     parser = argparse.ArgumentParser(description=description)
     parser.add_argument("--runs", type=int, default=runs, help=f"{runs_help} (default {runs})")
-    parser.add_argument("--scale", type=int, action="append", choices=(1, 2),
-                        help="screen scale, 1 for 100 %%, 2 for 200 %% (default both)")
+    parser.add_argument("--scale", type=float, action="append",
+                        help="screen scale, 1 for 100 %%, 1.5 for 150 %%, any other too (default: "
+                             + ", ".join(f"{s:g}" for s in SCALES) + ")")
     parser.add_argument("--build", default=os.path.join(ROOT, "build-bench"), help="build directory")
     parser.add_argument("--program", action="append", default=[], metavar="NAME=PATH",
                         help="a further program to measure beside the game (e.g. a variant of it)")

@@ -22,10 +22,9 @@ TForm2::TForm2(QWidget* parent)
     setPalette(palette);
     setAutoFillBackground(true);
 
-    makePicture(this, "Label1", "about_title", QSize(294, 26), QRect(8, 8, 294, 26),
-        QStringLiteral("VELMORA - ZORBEX RADARE"), Visibility::Shown);
-    makePicture(this, "Image1", "about", QSize(130, 67), QRect(80, 128, 137, 73), QStringLiteral("Obchodní loď"),
+    makePicture(this, "Label1", art::aboutTitle, QRect(8, 8, 294, 26), QStringLiteral("VELMORA - ZORBEX RADARE"),
         Visibility::Shown);
+    makePicture(this, "Image1", art::about, QRect(80, 128, 137, 73), QStringLiteral("Obchodní loď"), Visibility::Shown);
 
     struct Line {
         const char* name;

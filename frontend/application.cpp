@@ -1,7 +1,7 @@
 #include "frontend/application.h"
 
+#include "art/art.h"
 #include "frontend/accessibility.h"
-#include "frontend/art.h"
 
 #include <QApplication>
 #include <QLibraryInfo>
@@ -59,7 +59,7 @@ void setUpAfterFirstFrame()
 {
     // Set now, on a window already shown, the icon reaches the window
     // manager all the same (_NET_WM_ICON is a property it watches).
-    QApplication::setWindowIcon(artIcon(QStringLiteral("app_icon"), QSize(256, 256)));
+    QApplication::setWindowIcon(artIcon(art::appIcon));
 
     // The whole game speaks Czech, so Qt does too, whatever the desktop's
     // language.

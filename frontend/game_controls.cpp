@@ -65,10 +65,10 @@ QLineEdit* makeDisplay(
     return display;
 }
 
-Picture* makePicture(QWidget* parent, const char* name, const char* art, QSize artSize, QRect geometry,
+Picture* makePicture(QWidget* parent, const char* name, const art::Picture& art, QRect geometry,
     const QString& description, Visibility visibility)
 {
-    auto* picture = new Picture(QLatin1String(art), artSize, parent);
+    auto* picture = new Picture(art, parent);
     picture->setObjectName(QLatin1String(name));
     picture->setGeometry(geometry);
     picture->setAccessibleName(description);

@@ -2,6 +2,8 @@
 // buttons, labels, figures and pictures as the window places them.
 #pragma once
 
+#include "art/catalogue.h"
+
 #include <QColor>
 #include <QFont>
 #include <QPoint>
@@ -45,7 +47,7 @@ QLineEdit* makeDisplay(QWidget* parent, const char* name, QRect geometry, const 
 enum class Visibility { Shown, Hidden };
 
 // The art drawn at its own size from the control's top-left corner.
-Picture* makePicture(QWidget* parent, const char* name, const char* art, QSize artSize, QRect geometry,
+Picture* makePicture(QWidget* parent, const char* name, const art::Picture& art, QRect geometry,
     const QString& description, Visibility visibility);
 
 } // namespace velmora

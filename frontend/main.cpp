@@ -10,6 +10,8 @@
 
 int main(int argc, char* argv[])
 {
+    // The first frame's pixels, prerendered by the build (art/catalogue.h).
+    Q_INIT_RESOURCE(prerendered);
     // Seeded once, before any window exists.
     velmora::SeededRandom random(velmora::SeededRandom::clockSeed());
 

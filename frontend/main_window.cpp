@@ -1,7 +1,8 @@
 #include "frontend/main_window.h"
 
+#include "art/catalogue.h"
+
 #include "frontend/application.h"
-#include "frontend/art.h"
 #include "frontend/game_controls.h"
 #include "frontend/picture_widgets.h"
 #include "frontend/presenter.h"
@@ -47,7 +48,7 @@ TForm1::TForm1(GameState& state, RandomSource& random, QWidget* parent, GameScre
     setPalette(palette);
     setAutoFillBackground(true);
 
-    start_ = new PictureButton(QStringLiteral("start"), QSize(645, 585), this);
+    start_ = new PictureButton(art::title, this);
     start_->setObjectName(QStringLiteral("start"));
     start_->setGeometry(0, 0, 649, 585);
     start_->setFocusPolicy(Qt::ClickFocus); // never a tab stop
@@ -98,7 +99,7 @@ void TForm1::buildGameScreen()
 void TForm1::buildHeader()
 {
     QWidget* p = gameScreen_;
-    makePicture(p, "Image1", "header", QSize(400, 60), QRect(144, 0, 433, 49), GameTitle, Visibility::Shown);
+    makePicture(p, "Image1", art::header, QRect(144, 0, 433, 49), GameTitle, Visibility::Shown);
     auto* minimise = makeButton(p, "Button19", QRect(600, 8, 17, 17), QStringLiteral("_"));
     minimise->setAccessibleName(QStringLiteral("Minimalizovat"));
     connect(minimise, &QPushButton::clicked, this, &TForm1::Button19Click);
@@ -108,8 +109,8 @@ void TForm1::buildHeader()
     auto* about = makeButton(p, "Button20", QRect(584, 8, 17, 17), QStringLiteral("?"));
     about->setAccessibleName(QStringLiteral("O programu"));
     connect(about, &QPushButton::clicked, this, &TForm1::Button20Click);
-    vykricnik_ = makePicture(p, "vykricnik", "vykricnik", QSize(10, 30), QRect(16, 16, 25, 41),
-        QStringLiteral("Záznam o pašování"), Visibility::Hidden);
+    vykricnik_ = makePicture(
+        p, "vykricnik", art::vykricnik, QRect(16, 16, 25, 41), QStringLiteral("Záznam o pašování"), Visibility::Hidden);
     makeLabel(p, "Label14", QPoint(600, 568), QLatin1String(kVersionLabel), kWhite,
         gameFont(13, QFont::Normal, QStringLiteral("Arial")));
 }
@@ -168,49 +169,45 @@ void TForm1::buildShipAndBase()
     struct ShipPicture {
         Ship ship;
         const char* name;
-        const char* art;
+        const art::Picture& art;
         const char* description;
     };
     const ShipPicture shipPictures[] = {
-        {Ship::Corvane, "Corvane", "corvane", "Loď Corvane"},
-        {Ship::Brisel, "Brisel", "brisel", "Loď Brisel"},
-        {Ship::Nomaro, "Nomaro", "nomaro", "Loď Nomaro"},
-        {Ship::Talvessa, "Talvessa", "talvessa", "Loď Talvessa"},
+        {Ship::Corvane, "Corvane", art::corvane, "Loď Corvane"},
+        {Ship::Brisel, "Brisel", art::brisel, "Loď Brisel"},
+        {Ship::Nomaro, "Nomaro", art::nomaro, "Loď Nomaro"},
+        {Ship::Talvessa, "Talvessa", art::talvessa, "Loď Talvessa"},
     };
     for (const ShipPicture& ship : shipPictures) {
         // Every game starts with the Corvane.
         const Visibility visibility = ship.ship == Ship::Corvane ? Visibility::Shown : Visibility::Hidden;
         ships_.emplace_back(ship.ship,
-            makePicture(p, ship.name, ship.art, QSize(150, 112), QRect(152, 88, 153, 113),
-                QString::fromUtf8(ship.description), visibility));
+            makePicture(
+                p, ship.name, ship.art, QRect(152, 88, 153, 113), QString::fromUtf8(ship.description), visibility));
     }
 
-    const QSize itemArt(50, 50);
-    phaser_ = makePicture(
-        p, "phaser", "phaser", itemArt, QRect(328, 88, 49, 49), QStringLiteral("Phasery"), Visibility::Hidden);
+    phaser_
+        = makePicture(p, "phaser", art::phaser, QRect(328, 88, 49, 49), QStringLiteral("Phasery"), Visibility::Hidden);
     paprsek_ = makePicture(
-        p, "paprsek", "paprsek", itemArt, QRect(392, 88, 49, 49), QStringLiteral("Tažný paprsek"), Visibility::Hidden);
+        p, "paprsek", art::paprsek, QRect(392, 88, 49, 49), QStringLiteral("Tažný paprsek"), Visibility::Hidden);
     torpedo_ = makePicture(
-        p, "torpedo", "torpedo", itemArt, QRect(328, 152, 49, 49), QStringLiteral("Torpéda"), Visibility::Hidden);
+        p, "torpedo", art::torpedo, QRect(328, 152, 49, 49), QStringLiteral("Torpéda"), Visibility::Hidden);
     skrys_ = makePicture(
-        p, "skrys", "skrys", itemArt, QRect(392, 152, 49, 49), QStringLiteral("Pašerácká skrýš"), Visibility::Hidden);
+        p, "skrys", art::skrys, QRect(392, 152, 49, 49), QStringLiteral("Pašerácká skrýš"), Visibility::Hidden);
 
-    image6_ = makePicture(
-        p, "Image6", "base", QSize(80, 70), QRect(504, 64, 81, 73), QStringLiteral("Základna"), Visibility::Shown);
-    image2_ = makePicture(p, "Image2", "base_enlarged", QSize(80, 70), QRect(504, 64, 97, 81),
-        QStringLiteral("Zvětšená základna"), Visibility::Hidden);
-    const QSize baseArt(25, 25);
-    bar_ = makePicture(p, "bar", "bar", baseArt, QRect(488, 144, 33, 33), QStringLiteral("Bar"), Visibility::Hidden);
+    image6_
+        = makePicture(p, "Image6", art::base, QRect(504, 64, 81, 73), QStringLiteral("Základna"), Visibility::Shown);
+    image2_ = makePicture(p, "Image2", art::baseEnlarged, QRect(504, 64, 97, 81), QStringLiteral("Zvětšená základna"),
+        Visibility::Hidden);
+    bar_ = makePicture(p, "bar", art::bar, QRect(488, 144, 33, 33), QStringLiteral("Bar"), Visibility::Hidden);
     garvon_ = makePicture(
-        p, "garvon", "garvon", baseArt, QRect(528, 144, 33, 33), QStringLiteral("Garvonská stráž"), Visibility::Hidden);
-    stit_
-        = makePicture(p, "stit", "stit", baseArt, QRect(568, 144, 33, 33), QStringLiteral("Štíty"), Visibility::Hidden);
-    trh_
-        = makePicture(p, "trh", "trh", baseArt, QRect(488, 176, 33, 33), QStringLiteral("Tržiště"), Visibility::Hidden);
-    federace_ = makePicture(p, "federace", "federace", QSize(24, 25), QRect(528, 176, 33, 33),
-        QStringLiteral("Kancelář Federace"), Visibility::Hidden);
+        p, "garvon", art::garvon, QRect(528, 144, 33, 33), QStringLiteral("Garvonská stráž"), Visibility::Hidden);
+    stit_ = makePicture(p, "stit", art::stit, QRect(568, 144, 33, 33), QStringLiteral("Štíty"), Visibility::Hidden);
+    trh_ = makePicture(p, "trh", art::trh, QRect(488, 176, 33, 33), QStringLiteral("Tržiště"), Visibility::Hidden);
+    federace_ = makePicture(
+        p, "federace", art::federace, QRect(528, 176, 33, 33), QStringLiteral("Kancelář Federace"), Visibility::Hidden);
     zbran_ = makePicture(
-        p, "zbran", "zbran", baseArt, QRect(568, 176, 33, 33), QStringLiteral("Zbraně základny"), Visibility::Hidden);
+        p, "zbran", art::zbran, QRect(568, 176, 33, 33), QStringLiteral("Zbraně základny"), Visibility::Hidden);
 }
 
 void TForm1::buildMarket()

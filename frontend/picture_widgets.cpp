@@ -1,6 +1,6 @@
 #include "frontend/picture_widgets.h"
 
-#include "frontend/art.h"
+#include "art/art.h"
 
 #include <QKeyEvent>
 #include <QPainter>
@@ -8,10 +8,25 @@
 
 namespace velmora {
 
-Picture::Picture(const QString& art, QSize artSize, QWidget* parent)
+namespace {
+
+// The art's pixels one for one onto the screen's. At a fractional scale a
+// picture's logical size maps to a fraction of a pixel more or less than the
+// pixels drawn for it (645 at 150 % is 967.5), and Qt resamples every pixel
+// of anything drawn through a scaling transform, even at one to one: so the
+// pixels are drawn with the scale taken back out, where it is a plain copy.
+void drawAtItsPixels(QPainter& painter, const QPixmap& pixmap)
+{
+    const qreal dpr = pixmap.devicePixelRatio();
+    painter.scale(1 / dpr, 1 / dpr);
+    painter.drawPixmap(QRectF(QPointF(0, 0), QSizeF(pixmap.size())), pixmap, QRectF(pixmap.rect()));
+}
+
+} // namespace
+
+Picture::Picture(const art::Picture& art, QWidget* parent)
     : QWidget(parent)
     , art_(art)
-    , artSize_(artSize)
 {
     setAttribute(Qt::WA_TranslucentBackground);
     setFocusPolicy(Qt::NoFocus);
@@ -20,13 +35,12 @@ Picture::Picture(const QString& art, QSize artSize, QWidget* parent)
 void Picture::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    painter.drawPixmap(0, 0, renderArt(art_, artSize_, devicePixelRatioF()));
+    drawAtItsPixels(painter, renderArt(art_, devicePixelRatioF()));
 }
 
-PictureButton::PictureButton(const QString& art, QSize artSize, QWidget* parent)
+PictureButton::PictureButton(const art::Picture& art, QWidget* parent)
     : QAbstractButton(parent)
     , art_(art)
-    , artSize_(artSize)
 {
     // Opaque to Qt, so nothing beneath it is painted while it is shown: behind
     // the title screen lies the whole game screen, art and all, which would
@@ -42,7 +56,7 @@ void PictureButton::paintEvent(QPaintEvent*)
 {
     // The black around the art is the background Qt has already filled.
     QPainter painter(this);
-    painter.drawPixmap(0, 0, renderArt(art_, artSize_, devicePixelRatioF()));
+    drawAtItsPixels(painter, renderArt(art_, devicePixelRatioF()));
 }
 
 void PictureButton::keyPressEvent(QKeyEvent* event)

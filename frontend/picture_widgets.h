@@ -2,6 +2,8 @@
 // whole face is a picture.
 #pragma once
 
+#include "art/catalogue.h"
+
 #include <QAbstractButton>
 #include <QSize>
 #include <QString>
@@ -14,31 +16,28 @@ namespace velmora {
 class Picture : public QWidget {
     Q_OBJECT
 public:
-    Picture(const QString& art, QSize artSize, QWidget* parent);
-    QString art() const { return art_; }
-    QSize artSize() const { return artSize_; }
+    Picture(const art::Picture& art, QWidget* parent);
+    const art::Picture& art() const { return art_; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    QString art_;
-    QSize artSize_;
+    art::Picture art_;
 };
 
 // A button whose whole face is a picture (the title screen).
 class PictureButton : public QAbstractButton {
     Q_OBJECT
 public:
-    PictureButton(const QString& art, QSize artSize, QWidget* parent);
+    PictureButton(const art::Picture& art, QWidget* parent);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    QString art_;
-    QSize artSize_;
+    art::Picture art_;
 };
 
 } // namespace velmora

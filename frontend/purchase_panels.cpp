@@ -1,7 +1,7 @@
 // The purchase panels beneath the game screen's header: the three group
 // buttons that show and hide them, the ship, equipment and base purchases,
 // and the repayment button's handler.
-#include "frontend/art.h"
+#include "art/art.h"
 #include "frontend/game_controls.h"
 #include "frontend/main_window.h"
 #include "rules/base.h"
@@ -53,19 +53,19 @@ void TForm1::buildPanels()
     struct ShipButton {
         const char* name;
         int left;
-        const char* art;
+        const art::Picture& art;
         const char* shipName;
         void (TForm1::*handler)();
     };
     const ShipButton shipButtons[] = {
-        {"brisbut", 152, "icon_brisel", "Loď Brisel", &TForm1::brisbutClick},
-        {"nomabut", 192, "icon_nomaro", "Loď Nomaro", &TForm1::nomabutClick},
-        {"talvbut", 232, "icon_talvessa", "Loď Talvessa", &TForm1::talvbutClick},
+        {"brisbut", 152, art::iconBrisel, "Loď Brisel", &TForm1::brisbutClick},
+        {"nomabut", 192, art::iconNomaro, "Loď Nomaro", &TForm1::nomabutClick},
+        {"talvbut", 232, art::iconTalvessa, "Loď Talvessa", &TForm1::talvbutClick},
     };
     for (const ShipButton& ship : shipButtons) {
         auto* button = makeButton(p, ship.name, QRect(ship.left, 248, 33, 33), {});
-        button->setIcon(artIcon(QLatin1String(ship.art), QSize(32, 32)));
-        button->setIconSize(QSize(32, 32));
+        button->setIcon(artIcon(ship.art));
+        button->setIconSize(ship.art.size);
         button->setAccessibleName(QString::fromUtf8(ship.shipName));
         button->setAccessibleDescription(QStringLiteral("Koupit loď"));
         button->hide();

@@ -33,7 +33,7 @@ velmora_packages_clang=(clang libclang-rt-14-dev)
 # the X server and bus the start-up probes run on, and the GTK theme a GNOME
 # session loads into Qt, for the start-up under GNOME.
 velmora_packages_bench=(
-    libbenchmark-dev libx11-dev libxdamage-dev libxfixes-dev
+    libbenchmark-dev libx11-dev libxdamage-dev libxfixes-dev libxtst-dev
     xvfb xdotool python3 python3-xlib dbus at-spi2-core valgrind
     qt6-gtk-platformtheme adwaita-icon-theme
 )

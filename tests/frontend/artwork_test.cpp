@@ -1,14 +1,15 @@
-#include "frontend/art.h"
-#include "frontend/svg_art.h"
+#include "art/art.h"
+#include "art/svg_art.h"
 #include "tests/testing/window_test_main.h"
 
 #include <QDirIterator>
 #include <QFile>
 #include <QImage>
-#include <QRegularExpression>
 #include <QResource>
 #include <QSvgRenderer>
 #include <QTest>
+
+#include <cmath>
 
 using namespace velmora;
 
@@ -25,58 +26,65 @@ int pixelsUnlikeTheCorner(const QImage& image)
     return count;
 }
 
+// Peak signal-to-noise ratio of two pictures of the same size over their
+// colour channels, in decibels: the higher, the closer.
+double psnr(const QImage& a, const QImage& b)
+{
+    const QImage one = a.convertToFormat(QImage::Format_RGB32);
+    const QImage other = b.convertToFormat(QImage::Format_RGB32);
+    double squares = 0;
+    for (int y = 0; y < one.height(); ++y)
+        for (int x = 0; x < one.width(); ++x) {
+            const QRgb p = one.pixel(x, y);
+            const QRgb q = other.pixel(x, y);
+            for (int d : {qRed(p) - qRed(q), qGreen(p) - qGreen(q), qBlue(p) - qBlue(q)})
+                squares += d * d;
+        }
+    const double mean = squares / (3.0 * one.width() * one.height());
+    return 10 * std::log10(255.0 * 255.0 / mean);
+}
+
+const art::Picture* pictureNamed(const QString& name)
+{
+    for (const art::Picture& picture : art::everyPicture)
+        if (name == QLatin1String(picture.name))
+            return &picture;
+    return nullptr;
+}
+
 } // namespace
 
 class ArtworkTest : public QObject {
     Q_OBJECT
 
 private slots:
+    void initTestCase() { Q_INIT_RESOURCE(prerendered); }
+
     void everyPicture_data()
     {
-        QTest::addColumn<QSize>("size");
         QTest::addColumn<bool>("onBlack");
-        const auto row = [](const char* name, int w, int h, bool onBlack = true) {
-            QTest::newRow(name) << QSize(w, h) << onBlack;
-        };
-        row("start", 645, 585);
-        row("header", 400, 60);
-        row("corvane", 150, 112);
-        row("brisel", 150, 112);
-        row("nomaro", 150, 112);
-        row("talvessa", 150, 112);
-        row("phaser", 50, 50);
-        row("paprsek", 50, 50, false); // its beams reach the corners
-        row("torpedo", 50, 50);
-        row("skrys", 50, 50, false);
-        row("base", 80, 70);
-        row("base_enlarged", 80, 70);
-        row("bar", 25, 25, false);
-        row("trh", 25, 25);
-        row("garvon", 25, 25, false);
-        row("stit", 25, 25, false);
-        row("federace", 24, 25, false);
-        row("zbran", 25, 25);
-        row("vykricnik", 10, 30);
-        row("about", 130, 67);
-        row("about_title", 294, 26, false);
-        row("icon_brisel", 32, 32, false);
-        row("icon_nomaro", 32, 32, false);
-        row("icon_talvessa", 32, 32, false);
-        row("app_icon", 256, 256, false);
+        // These leave their corners to what lies beneath, or reach them.
+        const QStringList notOnBlack {QStringLiteral("paprsek"), QStringLiteral("skrys"), QStringLiteral("bar"),
+            QStringLiteral("garvon"), QStringLiteral("stit"), QStringLiteral("federace"), QStringLiteral("about_title"),
+            QStringLiteral("icon_brisel"), QStringLiteral("icon_nomaro"), QStringLiteral("icon_talvessa"),
+            QStringLiteral("app_icon")};
+        for (const art::Picture& picture : art::everyPicture)
+            QTest::newRow(picture.name) << !notOnBlack.contains(QLatin1String(picture.name));
     }
 
+    // The catalogue's size is the SVG's own, and every picture draws.
     void everyPicture()
     {
-        QFETCH(QSize, size);
         QFETCH(bool, onBlack);
-        const QString name = QString::fromLatin1(QTest::currentDataTag());
-        const QString file = QStringLiteral(":/art/%1.svg").arg(name);
+        const art::Picture& picture = *pictureNamed(QString::fromLatin1(QTest::currentDataTag()));
+        const QSize size = picture.size;
+        const QString file = QStringLiteral(":/art/%1.svg").arg(QLatin1String(picture.name));
         QVERIFY2(QFile::exists(file), qPrintable(file));
         QSvgRenderer renderer(file);
         QVERIFY(renderer.isValid());
         QCOMPARE(renderer.defaultSize(), size);
 
-        const QPixmap normal = renderArt(name, size, 1.0);
+        const QPixmap normal = renderArt(picture, 1.0);
         QCOMPARE(normal.deviceIndependentSize().toSize(), size);
         const QImage image = normal.toImage();
         QVERIFY2(pixelsUnlikeTheCorner(image) > image.width() * image.height() / 50, "the picture is blank");
@@ -84,7 +92,7 @@ private slots:
             QCOMPARE(image.pixel(0, 0), qRgb(0, 0, 0));
 
         // At 200 % the art is drawn anew at full resolution, not blown up.
-        const QPixmap sharp = renderArt(name, size, 2.0);
+        const QPixmap sharp = renderArt(picture, 2.0);
         QCOMPARE(sharp.size(), size * 2);
         QCOMPARE(sharp.devicePixelRatio(), 2.0);
         QCOMPARE(sharp.deviceIndependentSize().toSize(), size);
@@ -92,46 +100,55 @@ private slots:
         QVERIFY(sharp.toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied) != upscaled);
     }
 
+    // Every SVG in the program is in the catalogue, so none goes without a size.
+    void everySvgIsCatalogued()
+    {
+        for (QDirIterator it(QStringLiteral(":/art")); it.hasNext();) {
+            it.next();
+            QVERIFY2(pictureNamed(it.fileInfo().completeBaseName()), qPrintable(it.fileName()));
+        }
+    }
+
     void shipButtonIconsLeaveTheButtonFaceShowing()
     {
-        for (const char* name : {"icon_brisel", "icon_nomaro", "icon_talvessa"}) {
-            const QImage image = renderArt(QLatin1String(name), QSize(32, 32), 1.0).toImage();
+        for (const art::Picture& icon : {art::iconBrisel, art::iconNomaro, art::iconTalvessa}) {
+            const QImage image = renderArt(icon, 1.0).toImage();
             QCOMPARE(qAlpha(image.pixel(0, 0)), 0);
-            QCOMPARE(qAlpha(image.pixel(31, 31)), 0);
+            QCOMPARE(qAlpha(image.pixel(icon.size.width() - 1, icon.size.height() - 1)), 0);
         }
     }
 
     // The pictures rendered at build time must be the ones the SVG gives, or
     // the title would look different at 100 % and 200 % than at 150 %; and
     // the game must show the program's own bytes, neither decoded nor copied.
+    // The program holds exactly what the catalogue names.
     void buildTimePicturesMatchTheirVectorArt()
     {
-        const QRegularExpression pattern(QStringLiteral("^(\\w+)@(\\d+)x(\\d+)\\.(rgb32|argb32pm)$"));
-        QStringList seen;
-        for (QDirIterator it(QStringLiteral(":/prerendered")); it.hasNext();) {
-            const QString path = it.next();
-            const auto match = pattern.match(it.fileName());
-            QVERIFY2(match.hasMatch(), qPrintable(path));
-            const QString name = match.captured(1);
-            const QSize pixels(match.captured(2).toInt(), match.captured(3).toInt());
-            const bool opaque = match.captured(4) == QLatin1String("rgb32");
+        QStringList named;
+        for (const art::Prerendered& entry : art::prerendered) {
+            const QString path = prerenderedPath(entry);
+            named << path;
             const QResource resource(path);
-            QCOMPARE(resource.size(), qint64(pixels.width()) * pixels.height() * 4);
+            QVERIFY2(resource.isValid(), qPrintable(path));
+            QCOMPARE(resource.size(), qint64(entry.pixels.width()) * entry.pixels.height() * 4);
 
-            const QPixmap shown = renderArt(name, pixels, 1.0);
+            const int drawn = svgPicturesDrawn();
+            const QPixmap shown = renderArt(entry.picture, entry.pixels, 1.0);
+            QCOMPARE(svgPicturesDrawn(), drawn);
             const QImage image = shown.toImage();
             QCOMPARE(image.constBits(), resource.data());
-            QCOMPARE(image.hasAlphaChannel(), !opaque);
-            const QImage vector = renderSvgFile(QStringLiteral(":/art/%1.svg").arg(name), pixels);
-            QCOMPARE(vector.size(), pixels);
+            QCOMPARE(image.hasAlphaChannel(), entry.backdrop == art::Backdrop::Transparent);
+            const QImage vector
+                = renderSvgFile(QStringLiteral(":/art/%1.svg").arg(QLatin1String(entry.picture.name)), entry.pixels);
+            QCOMPARE(vector.size(), entry.pixels);
             QVERIFY2(image.convertToFormat(QImage::Format_ARGB32_Premultiplied) == vector, qPrintable(path));
-            seen << it.fileName();
         }
-        seen.sort();
-        QCOMPARE(seen,
-            QStringList({QStringLiteral("app_icon@128x128.argb32pm"), QStringLiteral("app_icon@16x16.argb32pm"),
-                QStringLiteral("app_icon@32x32.argb32pm"), QStringLiteral("app_icon@64x64.argb32pm"),
-                QStringLiteral("start@1290x1170.rgb32"), QStringLiteral("start@645x585.rgb32")}));
+        QStringList held;
+        for (QDirIterator it(QStringLiteral(":/prerendered")); it.hasNext();)
+            held << it.next();
+        held.sort();
+        named.sort();
+        QCOMPARE(held, named);
     }
 
     // At 200 % the title is the 1290 x 1170 picture at a device pixel ratio
@@ -139,17 +156,62 @@ private slots:
     // it (6 MB).
     void theTitleAt200PercentIsNotCopied()
     {
-        const QPixmap title = renderArt(QStringLiteral("start"), QSize(645, 585), 2.0);
+        const QPixmap title = renderArt(art::title, 2.0);
         QCOMPARE(title.devicePixelRatio(), 2.0);
-        QCOMPARE(title.toImage().constBits(), QResource(QStringLiteral(":/prerendered/start@1290x1170.rgb32")).data());
+        const art::Prerendered atTwice {art::title, art::pixelSize(art::title.size, 2.0), art::Backdrop::Opaque};
+        QCOMPARE(title.toImage().constBits(), QResource(prerenderedPath(atTwice)).data());
+    }
+
+    // Between 100 % and 200 % the title is scaled down from the 200 %
+    // pixels, with no SVG drawn: as close to the SVG drawn at that size as
+    // the eye can tell (over 35 dB), and much closer than the 100 % pixels
+    // blown up, which would look blurred.
+    void theTitleBetweenTheScalesIsScaledDownSharply_data()
+    {
+        QTest::addColumn<qreal>("dpr");
+        for (qreal dpr : {1.1, 1.25, 4.0 / 3.0, 1.5, 1.75})
+            QTest::addRow("%d %%", qRound(dpr * 100)) << dpr;
+    }
+
+    void theTitleBetweenTheScalesIsScaledDownSharply()
+    {
+        QFETCH(qreal, dpr);
+        const QSize pixels = art::pixelSize(art::title.size, dpr);
+        const int drawn = svgPicturesDrawn();
+        const QPixmap title = renderArt(art::title, dpr);
+        QCOMPARE(svgPicturesDrawn(), drawn);
+        QCOMPARE(title.size(), pixels);
+        QCOMPARE(title.devicePixelRatio(), dpr);
+        QVERIFY(!title.hasAlphaChannel());
+
+        const QImage vector = renderSvgFile(QStringLiteral(":/art/start.svg"), pixels);
+        const double scaledDown = psnr(title.toImage(), vector);
+        const double blownUp
+            = psnr(renderArt(art::title, 1.0).toImage().scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation),
+                vector);
+        QVERIFY2(scaledDown > 35, qPrintable(QString::number(scaledDown)));
+        QVERIFY2(scaledDown > blownUp + 3, qPrintable(QStringLiteral("%1 against %2").arg(scaledDown).arg(blownUp)));
+    }
+
+    // The window icon says which sizes it has ready, so Qt hands the window
+    // manager those, and each comes without drawing SVG.
+    void theWindowIconNamesItsPrerenderedSizes()
+    {
+        const QIcon icon = artIcon(art::appIcon);
+        const QList<QSize> sizes = icon.availableSizes();
+        QCOMPARE(sizes, QList<QSize>({{16, 16}, {32, 32}, {64, 64}, {128, 128}}));
+        const int drawn = svgPicturesDrawn();
+        for (const QSize& size : sizes)
+            QCOMPARE(icon.pixmap(size, 1.0).size(), size);
+        QCOMPARE(svgPicturesDrawn(), drawn);
     }
 
     void theHeaderLetteringSurvivesItsClipping()
     {
         // The header control is 49 rows high; the art is 60.
-        const QImage image = renderArt(QStringLiteral("header"), QSize(400, 60), 1.0).toImage();
-        for (int y = 49; y < 60; ++y)
-            for (int x = 0; x < 400; ++x)
+        const QImage image = renderArt(art::header, 1.0).toImage();
+        for (int y = 49; y < art::header.size.height(); ++y)
+            for (int x = 0; x < art::header.size.width(); ++x)
                 QVERIFY2(qGray(image.pixel(x, y)) < 16, qPrintable(QStringLiteral("lit at %1,%2").arg(x).arg(y)));
     }
 };

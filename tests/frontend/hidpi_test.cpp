@@ -1,6 +1,7 @@
 // Run at several QT_SCALE_FACTOR settings: the window keeps its layout in
 // logical pixels and every picture is drawn at the full device resolution.
-#include "frontend/art.h"
+#include "art/art.h"
+#include "art/svg_art.h"
 #include "tests/testing/scripted_game.h"
 #include "tests/testing/window_test_main.h"
 
@@ -16,6 +17,7 @@ class HighDpiTest : public QObject {
 private slots:
     void initTestCase()
     {
+        Q_INIT_RESOURCE(prerendered);
         const QByteArray wanted = qgetenv("QT_SCALE_FACTOR");
         QVERIFY2(!wanted.isEmpty(), "run with QT_SCALE_FACTOR set");
         dpr_ = wanted.toDouble();
@@ -31,6 +33,17 @@ private slots:
         QCOMPARE(game.get("kolik4")->geometry(), QRect(384, 488, 49, 21));
     }
 
+    // The title comes from the build's pixels at every scale up to 200 %,
+    // scaled down between those it holds: the first frame draws no SVG.
+    void theFirstFrameDrawsNoSvg()
+    {
+        const int drawn = svgPicturesDrawn();
+        Game game;
+        QVERIFY(QTest::qWaitForWindowExposed(game.window.get()));
+        game.window->grab();
+        QCOMPARE(svgPicturesDrawn(), drawn);
+    }
+
     void grabbedWindowHoldsTheArtAtFullResolution()
     {
         Game game;
@@ -40,7 +53,7 @@ private slots:
 
         // The title screen in the grab is the art rendered at this scale,
         // pixel for pixel, not a 100 % picture blown up.
-        const QImage art = renderArt(QStringLiteral("start"), QSize(645, 585), dpr_).toImage();
+        const QImage art = renderArt(art::title, dpr_).toImage();
         QCOMPARE(art.size(), shot.size());
         const QImage shotRgb = shot.convertToFormat(QImage::Format_RGB32);
         const QImage artRgb = art.convertToFormat(QImage::Format_RGB32);
@@ -50,7 +63,7 @@ private slots:
                 differing += shotRgb.pixel(x, y) != artRgb.pixel(x, y);
         QCOMPARE(differing, 0);
 
-        const QImage blownUp = renderArt(QStringLiteral("start"), QSize(645, 585), 1.0)
+        const QImage blownUp = renderArt(art::title, 1.0)
                                    .toImage()
                                    .scaled(shot.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
                                    .convertToFormat(QImage::Format_RGB32);
@@ -66,9 +79,7 @@ private slots:
         QWidget* ship = game.get("Corvane");
         const QImage shot = ship->grab().toImage().convertToFormat(QImage::Format_RGB32);
         QCOMPARE(shot.size(), QSize(qRound(153 * dpr_), qRound(113 * dpr_)));
-        const QImage art = renderArt(QStringLiteral("corvane"), QSize(150, 112), dpr_)
-                               .toImage()
-                               .convertToFormat(QImage::Format_RGB32);
+        const QImage art = renderArt(art::corvane, dpr_).toImage().convertToFormat(QImage::Format_RGB32);
         int differing = 0;
         for (int y = 0; y < art.height(); ++y)
             for (int x = 0; x < art.width(); ++x)

@@ -19,4 +19,8 @@ namespace velmora {
 // ready-made from the build.
 QImage renderSvgFile(const QString& path, QSize pixels);
 
+// How many pictures this process has drawn from SVG so far: a test shows with
+// it that the first frame draws none, at any screen scale up to 200 %.
+int svgPicturesDrawn();
+
 } // namespace velmora

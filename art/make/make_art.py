@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """Draws every picture of Velmora - Zorbex Radare into assets/.
 
-    python3 tools/art/make_art.py [output-folder]
+    python3 art/make/make_art.py [output-folder]
 
 Needs python3-fonttools and the font packages listed in FONTS (all Debian).
 The SVGs it writes are committed, so building the game needs none of this.

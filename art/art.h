@@ -1,0 +1,36 @@
+// The one place every picture of the game comes from.
+//
+// The art is vector (SVG) and is drawn at the device pixel ratio of the
+// screen it is shown on, so it stays sharp at any scale and nothing is drawn
+// that is never shown. What the first frame shows comes rendered by the build
+// (see catalogue.h) as raw pixels, shown as they are at exactly their size
+// and scaled down smoothly from the nearest larger ones at any other, so that
+// no SVG is drawn before the first frame at any screen scale up to 200 %.
+#pragma once
+
+#include "art/catalogue.h"
+
+#include <QIcon>
+#include <QPixmap>
+#include <QSize>
+#include <QString>
+
+namespace velmora {
+
+// The picture at `dpr` device pixels per logical pixel.
+QPixmap renderArt(const art::Picture& picture, qreal dpr);
+
+// The same at any logical size, for an icon asked for at another size than
+// its own.
+QPixmap renderArt(const art::Picture& picture, QSize size, qreal dpr);
+
+// An icon that draws the art afresh for whatever size and scale it is asked
+// for, through the same cache as every other picture; it names the sizes
+// the build prerendered as its available sizes.
+QIcon artIcon(const art::Picture& picture);
+
+// The resource path of prerendered pixels, written by the build-time
+// renderer and read by the game.
+QString prerenderedPath(const art::Prerendered& prerendered);
+
+} // namespace velmora

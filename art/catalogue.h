@@ -1,0 +1,83 @@
+// Every picture of the game with the size it is laid out at, and which of
+// them the build renders ahead of time: the one place a picture's size is
+// written. The windows lay their pictures out from here, the build-time
+// renderer sizes the prerendered pixels from here, and the game finds those
+// pixels from here, so the three cannot disagree.
+#pragma once
+
+#include <QSize>
+#include <QtGlobal>
+
+namespace velmora::art {
+
+// `name` is the SVG's file name in assets/ without ".svg"; `size` is in
+// logical pixels, the same as the SVG's own width and height. The name is
+// held in the record, not pointed at, so the catalogue is plain read-only
+// data that needs no relocation when the program is loaded.
+struct Picture {
+    char name[16];
+    QSize size;
+};
+
+inline constexpr Picture title {"start", {645, 585}};
+inline constexpr Picture header {"header", {400, 60}};
+inline constexpr Picture corvane {"corvane", {150, 112}};
+inline constexpr Picture brisel {"brisel", {150, 112}};
+inline constexpr Picture nomaro {"nomaro", {150, 112}};
+inline constexpr Picture talvessa {"talvessa", {150, 112}};
+inline constexpr Picture phaser {"phaser", {50, 50}};
+inline constexpr Picture paprsek {"paprsek", {50, 50}};
+inline constexpr Picture torpedo {"torpedo", {50, 50}};
+inline constexpr Picture skrys {"skrys", {50, 50}};
+inline constexpr Picture base {"base", {80, 70}};
+inline constexpr Picture baseEnlarged {"base_enlarged", {80, 70}};
+inline constexpr Picture bar {"bar", {25, 25}};
+inline constexpr Picture trh {"trh", {25, 25}};
+inline constexpr Picture garvon {"garvon", {25, 25}};
+inline constexpr Picture stit {"stit", {25, 25}};
+inline constexpr Picture federace {"federace", {24, 25}};
+inline constexpr Picture zbran {"zbran", {25, 25}};
+inline constexpr Picture vykricnik {"vykricnik", {10, 30}};
+inline constexpr Picture about {"about", {130, 67}};
+inline constexpr Picture aboutTitle {"about_title", {294, 26}};
+inline constexpr Picture iconBrisel {"icon_brisel", {32, 32}};
+inline constexpr Picture iconNomaro {"icon_nomaro", {32, 32}};
+inline constexpr Picture iconTalvessa {"icon_talvessa", {32, 32}};
+inline constexpr Picture appIcon {"app_icon", {256, 256}};
+
+inline constexpr Picture everyPicture[]
+    = {title, header, corvane, brisel, nomaro, talvessa, phaser, paprsek, torpedo, skrys, base, baseEnlarged, bar, trh,
+        garvon, stit, federace, zbran, vykricnik, about, aboutTitle, iconBrisel, iconNomaro, iconTalvessa, appIcon};
+
+// The device pixels of a picture of `size` at `dpr` device pixels per
+// logical pixel, rounded as Qt rounds a widget's size.
+constexpr QSize pixelSize(QSize size, qreal dpr)
+{
+    return {qRound(size.width() * dpr), qRound(size.height() * dpr)};
+}
+
+// Whether every pixel of a prerendered picture covers what lies beneath, so
+// that it can be shown as it is, without blending.
+enum class Backdrop { Opaque, Transparent };
+
+// What the first frame shows, rendered by the build and compiled into the
+// game as raw pixels: the title screen at 100 % and 200 %, and the window
+// icon at the sizes the window manager is handed. Any other size is drawn
+// from the nearest larger of these, scaled down smoothly, and only a size
+// larger than all of them from the SVG (see art.h).
+struct Prerendered {
+    Picture picture;
+    QSize pixels;
+    Backdrop backdrop;
+};
+
+inline constexpr Prerendered prerendered[] = {
+    {title, pixelSize(title.size, 1.0), Backdrop::Opaque},
+    {title, pixelSize(title.size, 2.0), Backdrop::Opaque},
+    {appIcon, {16, 16}, Backdrop::Transparent},
+    {appIcon, {32, 32}, Backdrop::Transparent},
+    {appIcon, {64, 64}, Backdrop::Transparent},
+    {appIcon, {128, 128}, Backdrop::Transparent},
+};
+
+} // namespace velmora::art
