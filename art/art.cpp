@@ -48,8 +48,9 @@ QImage prerenderedImage(const art::Prerendered& entry)
     return QImage(resource.data(), entry.pixels.width(), entry.pixels.height(), rowBytes, formatOf(entry.backdrop));
 }
 
-// The smallest prerendered picture at least as large as `pixels` that the
-// program holds: exactly that size where there is one.
+// The smallest prerendered picture at least as large as `pixels` in the
+// catalogue: exactly that size where there is one. Whether the program holds
+// its pixels is asked of that one alone (prerenderedImage), once.
 std::optional<art::Prerendered> nearestLarger(const QString& name, QSize pixels)
 {
     std::optional<art::Prerendered> best;
@@ -57,9 +58,7 @@ std::optional<art::Prerendered> nearestLarger(const QString& name, QSize pixels)
         if (name != QLatin1String(entry.picture.name) || entry.pixels.width() < pixels.width()
             || entry.pixels.height() < pixels.height())
             continue;
-        if (best && best->pixels.width() <= entry.pixels.width())
-            continue;
-        if (QResource(prerenderedPath(entry)).isValid())
+        if (!best || entry.pixels.width() < best->pixels.width())
             best = entry;
     }
     return best;
@@ -100,10 +99,9 @@ void releasePages(const QImage& image)
 QImage renderImage(const QString& name, QSize pixels)
 {
     if (const auto larger = nearestLarger(name, pixels)) {
-        const QImage image = prerenderedImage(*larger);
-        if (!image.isNull() && larger->pixels == pixels)
-            return image;
-        if (!image.isNull()) {
+        if (const QImage image = prerenderedImage(*larger); !image.isNull()) {
+            if (larger->pixels == pixels)
+                return image;
             QImage scaled = scaledDown(image, pixels);
             releasePages(image);
             return scaled;
