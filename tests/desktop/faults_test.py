@@ -113,12 +113,7 @@ class Game:
 
     def close_box(self, box, what):
         """Enter closes the box, and the focus comes back to the game."""
-        self.x.key("Return")
-        try:
-            self.wait_for("the box to close on Enter", lambda: box not in self.x.clients(), 5)
-            closed = True
-        except Failure:
-            closed = False
+        closed = self.x.closes_on_key(box, "Return", self.wait_for)
         self.report.check(f"{what}: Enter closes the box", closed, f"clients {[hex(w) for w in self.x.clients()]}")
         if not closed:
             return

@@ -178,12 +178,7 @@ class Run:
         self.check_centred(box)
         if screenshot_path:
             self.save_screenshot(screenshot_path, [self.main, box])
-        self.x.key("Return")
-        try:
-            self.wait_for("the box to close on Enter", lambda: box not in self.x.clients(), 5)
-            closed = True
-        except Failure:
-            closed = False
+        closed = self.x.closes_on_key(box, "Return", self.wait_for)
         self.report.check("box: Enter closes it", closed, f"clients {[hex(w) for w in self.x.clients()]}")
         if not closed:
             raise Failure("a box that stays blocks the game")

@@ -55,16 +55,28 @@ class Mutter:
         return dict(env)
 
 
-class KWin:
+class OnXvfb:
+    """A window manager on a private Xvfb with its bus, the game an X
+    client beside it; run() starts the window manager itself."""
+
+    def start(self, desktop):
+        display = desktop.start_xvfb()
+        desktop.start_bus()
+        self.run(desktop)
+        return display
+
+    def game_environment(self, env):
+        return game.x_environment(env)
+
+
+class KWin(OnXvfb):
     name = "kwin"
     program = "kwin_x11"
     window_manager = "KWin"
     session = "KDE"
     title_font = None  # Breeze's, which Plasma's settings choose
 
-    def start(self, desktop):
-        display = desktop.start_xvfb()
-        desktop.start_bus()
+    def run(self, desktop):
         # KWin asks the bus for kglobalaccel, which the bus starts on demand
         # with the bus's own environment: without the display there it fails
         # again and again.
@@ -79,7 +91,6 @@ class KWin:
         # screenshot finds them, and no OpenGL drawn in software on the
         # machine's cores.
         desktop.spawn("kwin", ["kwin_x11"], dict(desktop.env, KWIN_COMPOSE="N"))
-        return display
 
     def replace(self, desktop):
         """Another KWin in its place, as Plasma starts KWin again after it
@@ -87,11 +98,8 @@ class KWin:
         desktop.spawn("kwin-again", ["kwin_x11", "--replace"], dict(desktop.env, KWIN_COMPOSE="N"))
         return "kwin-again"
 
-    def game_environment(self, env):
-        return game.x_environment(env)
 
-
-class Xfwm4:
+class Xfwm4(OnXvfb):
     name = "xfwm4"
     program = "xfwm4"
     window_manager = "Xfwm4"
@@ -99,41 +107,29 @@ class Xfwm4:
     # The title bar's font, xfwm4's title_font as it comes.
     title_font = "Sans Bold 9"
 
-    def start(self, desktop):
-        display = desktop.start_xvfb()
-        desktop.start_bus()
+    def run(self, desktop):
         print(f"window manager: {version(['xfwm4', '--version'], desktop.env)}", flush=True)
         desktop.env.update(sessions.session_environment(self.session, "x11"))
         # Without its compositor, as on a machine without the X extensions
         # it needs: the frames' own X windows hold the title bars.
         desktop.spawn("xfwm4", ["xfwm4", "--compositor=off"])
-        return display
-
-    def game_environment(self, env):
-        return game.x_environment(env)
 
 
-class Openbox:
+class Openbox(OnXvfb):
     name = "openbox"
     program = "openbox"
     window_manager = "Openbox"
     session = None
     title_font = None
 
-    def start(self, desktop):
-        display = desktop.start_xvfb()
-        desktop.start_bus()
+    def run(self, desktop):
         # Debian's configuration for a new user; no session manager.
         desktop.spawn("openbox", ["openbox", "--sm-disable"])
-        return display
 
     def replace(self, desktop):
         """Another openbox in its place; returns the new one's name."""
         desktop.spawn("openbox-again", ["openbox", "--sm-disable", "--replace"])
         return "openbox-again"
-
-    def game_environment(self, env):
-        return game.x_environment(env)
 
 
 DESKTOPS = {desktop.name: desktop for desktop in (Mutter(), KWin(), Xfwm4(), Openbox())}

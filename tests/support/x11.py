@@ -375,6 +375,18 @@ class Display:
             raise ValueError(f"no modifier in {combination!r}") from None
         self._tap(keysym, held)
 
+    def closes_on_key(self, wid, combination, wait_for, seconds=5):
+        """Presses `combination` and says whether the window `wid` is gone
+        within `seconds`, waiting through the test's own `wait_for(what,
+        probe, seconds)` (which fails at once when a program it watches
+        ended)."""
+        self.key(combination)
+        try:
+            wait_for(f"the window to close on {combination}", lambda: wid not in self.clients(), seconds)
+            return True
+        except Failure:
+            return False
+
     def type(self, text):
         """Types the text key by key, as a keyboard with its letters would."""
         for char in text:
