@@ -385,6 +385,8 @@ def main():
     parser.add_argument("--screenshot", help="keep a PNG of the screen with the box up")
     parser.add_argument("--pictures", help="keep PNGs of the error box, the About window and the panels here")
     args = parser.parse_args()
+    if args.pictures:
+        os.makedirs(args.pictures, exist_ok=True)
     wm = DESKTOPS[args.desktop]
     if not shutil.which(wm.program):
         print(f"skipped: {wm.program} is not installed")
