@@ -49,13 +49,16 @@ def main():
     with xvfb.private_display() as env:
         env.update(session_environment(SESSION, "x11"))
         env.pop("NO_AT_BRIDGE", None)
+        # Warm-up, not counted: the first program started in the fresh private
+        # home builds the caches GTK's theme keeps there (140 M instructions
+        # more, whichever program comes first), which a player's session has.
+        for name, (path, extra) in measured.items():
+            measure(probe, path, dict(env, **extra), 0.2, WINDOW)
         for run in range(args.runs):
             for name, (path, extra) in measured.items():
                 counts[name].append(first_frame_instructions(path, dict(env, **extra), args.timeout))
             print(f"callgrind run {run + 1}/{args.runs}: "
                   + ", ".join(f"{n} {counts[n][-1] / 1e6:.1f} M" for n in measured), file=sys.stderr)
-        for name, (path, extra) in measured.items():  # warm-up, not counted
-            measure(probe, path, dict(env, **extra), 0.2, WINDOW)
         for round_ in range(args.rounds):
             for name, (path, extra) in measured.items():
                 times[name].append(measure(probe, path, dict(env, **extra), 0.2, WINDOW)["first_ms"])
