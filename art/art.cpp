@@ -8,6 +8,7 @@
 #include <QPixmapCache>
 #include <QResource>
 
+#include <iterator>
 #include <optional>
 #include <utility>
 
@@ -26,11 +27,6 @@ QString cacheKey(const QString& name, QSize pixels, qreal dpr)
         + QString::number(pixels.height()) + QLatin1Char('/') + QString::number(dpr);
 }
 
-QImage::Format formatOf(art::Backdrop backdrop)
-{
-    return backdrop == art::Backdrop::Opaque ? QImage::Format_RGB32 : QImage::Format_ARGB32_Premultiplied;
-}
-
 // Prerendered pixels come with the program, rendered by the build from the
 // same SVG, and are shown as they are: no decoding, no copy; the image, and
 // the pixmap made from it, point at the program's read-only bytes. A null
@@ -45,7 +41,7 @@ QImage prerenderedImage(const art::Prerendered& entry)
         && reinterpret_cast<quintptr>(resource.data()) % alignof(QRgb) == 0;
     if (!usable)
         return {};
-    return QImage(resource.data(), entry.pixels.width(), entry.pixels.height(), rowBytes, formatOf(entry.backdrop));
+    return QImage(resource.data(), entry.pixels.width(), entry.pixels.height(), rowBytes, QImage::Format_RGB32);
 }
 
 // The smallest prerendered picture at least as large as `pixels` in the
@@ -73,8 +69,6 @@ std::optional<art::Prerendered> nearestLarger(const QString& name, QSize pixels)
 QImage scaledDown(const QImage& larger, QSize pixels)
 {
     QImage image(pixels, larger.format());
-    if (larger.hasAlphaChannel())
-        image.fill(Qt::transparent);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.setCompositionMode(QPainter::CompositionMode_Source);
@@ -121,8 +115,9 @@ QImage renderImage(const QString& name, QSize pixels)
 
 class ArtIconEngine final : public QIconEngine {
 public:
-    explicit ArtIconEngine(const art::Picture& picture)
+    ArtIconEngine(const art::Picture& picture, QList<QSize> sizes)
         : picture_(picture)
+        , sizes_(std::move(sizes))
     {
     }
 
@@ -147,18 +142,11 @@ public:
         return picture_.size.scaled(size, Qt::KeepAspectRatio);
     }
 
-    // The sizes it has ready: the window manager is handed these (Qt's X11
-    // platform asks for every available size; it would guess without them).
-    QList<QSize> availableSizes(QIcon::Mode, QIcon::State) override
-    {
-        QList<QSize> sizes;
-        for (const art::Prerendered& entry : art::prerendered)
-            if (qstrcmp(entry.picture.name, picture_.name) == 0)
-                sizes.append(entry.pixels);
-        return sizes;
-    }
+    // Qt's X11 platform hands the window manager the icon at every size
+    // named here; it would guess without them.
+    QList<QSize> availableSizes(QIcon::Mode, QIcon::State) override { return sizes_; }
 
-    QIconEngine* clone() const override { return new ArtIconEngine(picture_); }
+    QIconEngine* clone() const override { return new ArtIconEngine(picture_, sizes_); }
     QString key() const override { return QStringLiteral("velmora-art"); }
 
 private:
@@ -178,17 +166,17 @@ private:
     }
 
     art::Picture picture_;
+    QList<QSize> sizes_;
 };
 
 } // namespace
 
 QString prerenderedPath(const art::Prerendered& prerendered)
 {
-    return QStringLiteral(":/prerendered/%1@%2x%3.%4")
+    return QStringLiteral(":/prerendered/%1@%2x%3.rgb32")
         .arg(QLatin1String(prerendered.picture.name))
         .arg(prerendered.pixels.width())
-        .arg(prerendered.pixels.height())
-        .arg(prerendered.backdrop == art::Backdrop::Opaque ? QLatin1String("rgb32") : QLatin1String("argb32pm"));
+        .arg(prerendered.pixels.height());
 }
 
 QPixmap renderArt(const art::Picture& picture, qreal dpr)
@@ -218,7 +206,12 @@ QPixmap renderArt(const art::Picture& picture, QSize size, qreal dpr)
 
 QIcon artIcon(const art::Picture& picture)
 {
-    return QIcon(new ArtIconEngine(picture));
+    return QIcon(new ArtIconEngine(picture, {}));
+}
+
+QIcon windowIcon()
+{
+    return QIcon(new ArtIconEngine(art::appIcon, QList<QSize>(std::begin(art::windowIconSizes), std::end(art::windowIconSizes))));
 }
 
 } // namespace velmora

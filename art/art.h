@@ -25,9 +25,12 @@ QPixmap renderArt(const art::Picture& picture, qreal dpr);
 QPixmap renderArt(const art::Picture& picture, QSize size, qreal dpr);
 
 // An icon that draws the art afresh for whatever size and scale it is asked
-// for, through the same cache as every other picture; it names the sizes
-// the build prerendered as its available sizes.
+// for, through the same cache as every other picture.
 QIcon artIcon(const art::Picture& picture);
+
+// The game's window icon, which names the sizes the window manager is
+// handed (art::windowIconSizes) as its available sizes.
+QIcon windowIcon();
 
 // The resource path of prerendered pixels, written by the build-time
 // renderer and read by the game.

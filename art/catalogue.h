@@ -1,8 +1,9 @@
 // Every picture of the game with the size it is laid out at, and which of
 // them the build renders ahead of time: the one place a picture's size is
-// written. The windows lay their pictures out from here, the build-time
+// written. The art generator (art/make) draws each SVG at its size from
+// here, the windows lay their pictures out from here, the build-time
 // renderer sizes the prerendered pixels from here, and the game finds those
-// pixels from here, so the three cannot disagree.
+// pixels from here, so none of them can disagree.
 #pragma once
 
 #include <QSize>
@@ -11,7 +12,8 @@
 namespace velmora::art {
 
 // `name` is the SVG's file name in assets/ without ".svg"; `size` is in
-// logical pixels, the same as the SVG's own width and height. The name is
+// logical pixels, which the generator writes as the SVG's width and height
+// (the generator reads these lines: keep each on one line). The name is
 // held in the record, not pointed at, so the catalogue is plain read-only
 // data that needs no relocation when the program is loaded.
 struct Picture {
@@ -56,28 +58,24 @@ constexpr QSize pixelSize(QSize size, qreal dpr)
     return {qRound(size.width() * dpr), qRound(size.height() * dpr)};
 }
 
-// Whether every pixel of a prerendered picture covers what lies beneath, so
-// that it can be shown as it is, without blending.
-enum class Backdrop { Opaque, Transparent };
-
 // What the first frame shows, rendered by the build and compiled into the
-// game as raw pixels: the title screen at 100 % and 200 %, and the window
-// icon at the sizes the window manager is handed. Any other size is drawn
-// from the nearest larger of these, scaled down smoothly, and only a size
-// larger than all of them from the SVG (see art.h).
+// game as raw opaque pixels: the title screen at 100 % and 200 %. Any other
+// size is drawn from the nearest larger of these, scaled down smoothly, and
+// only a size larger than all of them from the SVG (see art.h).
 struct Prerendered {
     Picture picture;
     QSize pixels;
-    Backdrop backdrop;
 };
 
 inline constexpr Prerendered prerendered[] = {
-    {title, pixelSize(title.size, 1.0), Backdrop::Opaque},
-    {title, pixelSize(title.size, 2.0), Backdrop::Opaque},
-    {appIcon, {16, 16}, Backdrop::Transparent},
-    {appIcon, {32, 32}, Backdrop::Transparent},
-    {appIcon, {64, 64}, Backdrop::Transparent},
-    {appIcon, {128, 128}, Backdrop::Transparent},
+    {title, pixelSize(title.size, 1.0)},
+    {title, pixelSize(title.size, 2.0)},
 };
+
+// The sizes the window icon is handed to the window manager at
+// (_NET_WM_ICON): from the title bar's and the task bar's 16 px up to the
+// task switcher's and the dock's 128 px. It is set once the first frame is
+// shown, so these are drawn from its SVG like every other picture.
+inline constexpr QSize windowIconSizes[] = {{16, 16}, {32, 32}, {64, 64}, {128, 128}};
 
 } // namespace velmora::art

@@ -6,10 +6,10 @@
 //   velmora_render_art --prerendered ASSETS_DIR OUTPUT_DIR
 //       every picture the catalogue (catalogue.h) prerenders, at the pixel
 //       sizes it names, as raw pixels, and OUTPUT_DIR/prerendered.qrc that
-//       lists them for Qt's resource compiler. An opaque picture is written
-//       as QImage::Format_RGB32 (refused if any pixel is transparent), any
-//       other as QImage::Format_ARGB32_Premultiplied, row after row, in the
-//       byte order of the machine that builds, which is the one that runs them.
+//       lists them for Qt's resource compiler. They are opaque, written as
+//       QImage::Format_RGB32 (refused if any pixel is transparent), row after
+//       row, in the byte order of the machine that builds, which is the one
+//       that runs them.
 #include "art/art.h"
 #include "art/svg_art.h"
 
@@ -73,7 +73,7 @@ int renderPrerendered(const QString& assets, const QString& output)
             return 1;
         }
         // Shown as opaque, a half-transparent pixel would come out wrong.
-        if (entry.backdrop == velmora::art::Backdrop::Opaque && !opaque(image)) {
+        if (!opaque(image)) {
             std::fprintf(stderr, "velmora_render_art: %s has transparent pixels\n", qPrintable(svg));
             return 1;
         }

@@ -59,7 +59,7 @@ void setUpAfterFirstFrame()
 {
     // Set now, on a window already shown, the icon reaches the window
     // manager all the same (_NET_WM_ICON is a property it watches).
-    QApplication::setWindowIcon(artIcon(art::appIcon));
+    QApplication::setWindowIcon(windowIcon());
 
     // The whole game speaks Czech, so Qt does too, whatever the desktop's
     // language.

@@ -80,7 +80,7 @@ def plain_line(doc, font, text, cap, x, baseline, fill, anchor="start", tracking
 # Title screen and header
 
 def make_start():
-    doc = Doc("start.svg", 645, 585, background="#000000")
+    doc = Doc("start.svg", background="#000000")
     # a faint nebula and stars: depth without stealing light from the gold
     doc.ellipse(330, 300, 330, 150, fill=doc.radial(
         [(0, "#1a1440", 0.55), (0.55, "#0c0a24", 0.35), (1, "#000000", 0)], 330, 300, 330))
@@ -154,7 +154,7 @@ def make_start():
 
 
 def make_header():
-    doc = Doc("header.svg", 400, 60, background="#000000")
+    doc = Doc("header.svg", background="#000000")
     box = gold_line(doc, F["title"], "VELMORA", 25, 200, 29, tracking=3, depth=1.3, edge=1.3,
                     bevel=0.6)
     gold_line(doc, F["title"], "ZORBEX RADARE", 9.5, 200, 44.5, tracking=3.2, depth=0.6,
@@ -170,7 +170,7 @@ def make_header():
 # Ships
 
 def ship_picture(name, fn, scale=0.93, dx=75.0, dy=56.0, seed=1):
-    doc = Doc(f"{name}.svg", 150, 112, background="#000000")
+    doc = Doc(f"{name}.svg", background="#000000")
     starfield(doc, seed, 14, (2, 2, 148, 110), max_r=0.7, bright=0.55)
     with doc.group(transform=f"translate({n(dx)},{n(dy)}) scale({scale})"):
         fn(doc)
@@ -179,7 +179,7 @@ def ship_picture(name, fn, scale=0.93, dx=75.0, dy=56.0, seed=1):
 
 def ship_icon(name, fn, scale, dx=16.0, dy=16.0):
     """Small ship for a purchase button: tilted, foreshortened, dark-rimmed."""
-    doc = Doc(f"icon_{name}.svg", 32, 32)
+    doc = Doc(f"icon_{name}.svg")
     with doc.group(transform=f"translate({n(dx)},{n(dy)}) rotate(-32) scale({scale},{n(scale * 0.78)})"):
         fn(doc, detail=0.3, halo=2.2 / scale)
     return doc
@@ -189,7 +189,7 @@ def ship_icon(name, fn, scale, dx=16.0, dy=16.0):
 # Ship equipment (50 x 50)
 
 def make_phaser():
-    doc = Doc("phaser.svg", 50, 50, background="#000000")
+    doc = Doc("phaser.svg", background="#000000")
     x1, y1, x2, y2 = -2, 31, 52, 19
     beam(doc, x1, y1, x2, y2, core="#fff2d0", glow=P["orange"], widths=(8, 4.5, 2.2, 0.9),
          opacities=(0.1, 0.28, 0.85, 1.0), cap="butt")
@@ -209,7 +209,7 @@ def make_phaser():
 
 
 def make_paprsek():
-    doc = Doc("paprsek.svg", 50, 50, background="#000000")
+    doc = Doc("paprsek.svg", background="#000000")
     # three parallel tractor beams with pulse rings travelling down them
     for off in (-11, 0, 11):
         x1, y1, x2, y2 = -4 + off, -4 - off, 54 + off, 54 - off
@@ -228,7 +228,7 @@ def make_paprsek():
 
 
 def make_torpedo():
-    doc = Doc("torpedo.svg", 50, 50, background="#000000")
+    doc = Doc("torpedo.svg", background="#000000")
     cx, cy = 25, 25
     doc.circle(cx, cy, 24, fill=doc.radial([(0, "#ff5a2a", 0.55), (0.35, "#d0201a", 0.3),
                                             (1, "#600000", 0)], cx, cy, 24))
@@ -247,7 +247,7 @@ def make_torpedo():
 
 
 def make_skrys():
-    doc = Doc("skrys.svg", 50, 50)
+    doc = Doc("skrys.svg")
     doc.rect(0, 0, 50, 50, fill=doc.linear([(0, "#a7afb8"), (0.45, "#7d858f"), (1, "#50565e")],
                                            0, 0, 50, 50))
     # brushed streaks
@@ -282,7 +282,7 @@ def make_skrys():
 # Station pictures (80 x 70)
 
 def make_base():
-    doc = Doc("base.svg", 80, 70, background="#000000")
+    doc = Doc("base.svg", background="#000000")
     starfield(doc, 5, 10, (1, 1, 79, 69), max_r=0.6, bright=0.5)
     ships.station(doc, 40, 37, arms=3, reach=34, sweep=75, phase=20, tilt=0.5, pod=0.85,
                   panel=5)
@@ -290,7 +290,7 @@ def make_base():
 
 
 def make_base_enlarged():
-    doc = Doc("base_enlarged.svg", 80, 70, background="#000000")
+    doc = Doc("base_enlarged.svg", background="#000000")
     starfield(doc, 6, 10, (1, 1, 79, 69), max_r=0.6, bright=0.5)
     ships.station(doc, 40, 35, arms=6, reach=29.5, sweep=40, phase=20, tilt=1.0, pod=0.8,
                   panel=4.2)
@@ -301,7 +301,7 @@ def make_base_enlarged():
 # Base improvements (25 x 25)
 
 def make_bar():
-    doc = Doc("bar.svg", 25, 25, background="#000000")
+    doc = Doc("bar.svg", background="#000000")
     c = 12.5
     # sunburst badge
     rays = []
@@ -329,7 +329,7 @@ def make_bar():
 
 
 def make_trh():
-    doc = Doc("trh.svg", 25, 25, background="#000000")
+    doc = Doc("trh.svg", background="#000000")
     hexa = [(12.5 + 11.6 * math.cos(math.radians(a)), 12.5 + 11.6 * math.sin(math.radians(a)))
             for a in range(-90, 270, 60)]
     doc.path(poly_d(hexa), fill=doc.linear([(0, "#c0282a"), (0.5, "#7a0c10"), (1, "#3a0406")],
@@ -354,7 +354,7 @@ def make_trh():
 
 
 def make_garvon():
-    doc = Doc("garvon.svg", 25, 25, background="#000000")
+    doc = Doc("garvon.svg", background="#000000")
     hair_back = smooth_d([(12.5, 1.2), (19.5, 3.2), (21.6, 10), (22.6, 19), (24, 25), (1, 25),
                           (2.4, 19), (3.4, 10), (5.5, 3.2)], close=True, tension=0.45)
     doc.path(hair_back, fill=doc.linear([(0, "#5a3a22"), (0.5, "#2e1c10"), (1, "#140b05")],
@@ -408,7 +408,7 @@ def make_garvon():
 
 
 def make_stit():
-    doc = Doc("stit.svg", 25, 25)
+    doc = Doc("stit.svg")
     doc.rect(0, 0, 25, 25, fill=doc.linear([(0, "#3a7ad8"), (0.5, "#1f4fa8"), (1, "#0c2466")],
                                            0, 0, 25, 25))
     rnd = random.Random(42)
@@ -435,7 +435,7 @@ def make_stit():
 
 
 def make_federace():
-    doc = Doc("federace.svg", 24, 25, background="#000000")
+    doc = Doc("federace.svg", background="#000000")
     shield = smooth_d([(12, 0.8), (18.5, 2.6), (22.6, 2.8), (22.2, 11), (19.4, 18.4), (12, 24.2),
                        (4.6, 18.4), (1.8, 11), (1.4, 2.8), (5.5, 2.6)], close=True, tension=0.25)
     doc.path(shield, fill=doc.linear([(0, "#fff3c4"), (0.35, "#f2b83a"), (0.6, "#b77818"),
@@ -465,7 +465,7 @@ def make_federace():
 
 
 def make_zbran():
-    doc = Doc("zbran.svg", 25, 25, background="#000000")
+    doc = Doc("zbran.svg", background="#000000")
     # the turret at the lower left fires up to the right
     beam(doc, 7, 18, 27, -2, core="#fff3d6", glow=P["orange"], widths=(6, 3.4, 1.8, 0.8),
          opacities=(0.14, 0.32, 0.9, 1.0), cap="butt")
@@ -481,7 +481,7 @@ def make_zbran():
 
 
 def make_vykricnik():
-    doc = Doc("vykricnik.svg", 10, 30, background="#000000")
+    doc = Doc("vykricnik.svg", background="#000000")
     bar = "M2.6,2.6 C2.6,1.3 3.7,0.8 5,0.8 C6.3,0.8 7.4,1.3 7.4,2.6 L6.2,19.4 C6.1,20.3 5.6,20.7 5,20.7 C4.4,20.7 3.9,20.3 3.8,19.4Z"
     red = doc.linear([(0, "#ff8a7a"), (0.35, "#ff2a1a"), (1, "#a00808")], 2.6, 0, 7.4, 0)
     doc.path(bar, fill=red, stroke="#3a0202", stroke_width=0.6)
@@ -497,14 +497,14 @@ def make_vykricnik():
 # About window
 
 def make_about():
-    doc = Doc("about.svg", 130, 67, background="#000000")
+    doc = Doc("about.svg", background="#000000")
     with doc.group(transform="translate(59,36) scale(0.5)"):
         ships.emblem_outline(doc, "#b4e61e", lw=2.4)
     return doc
 
 
 def make_about_title():
-    doc = Doc("about_title.svg", 294, 26)
+    doc = Doc("about_title.svg")
     font = F["display"]
     cap = 19.0
     text = "VELMORA - ZORBEX RADARE"
@@ -526,7 +526,7 @@ def make_about_title():
 # Application icon
 
 def make_app_icon():
-    doc = Doc("app_icon.svg", 256, 256)
+    doc = Doc("app_icon.svg")
     c = 128
     doc.circle(c, c + 3, 118, fill="#000000", fill_opacity=0.35)
     doc.circle(c, c, 118, fill=doc.linear([(0, "#fff3c4"), (0.3, "#f2b83a"), (0.55, "#8a5510"),

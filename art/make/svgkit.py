@@ -8,6 +8,7 @@ shapes, lettering is converted to outlines.
 
 import os
 import random
+import re
 
 from fontTools.pens.basePen import BasePen
 from fontTools.pens.boundsPen import BoundsPen
@@ -67,19 +68,38 @@ def attrs(**kw):
     return " ".join(parts)
 
 
-class Doc:
-    """One SVG picture: defs, body and an id counter for its gradients."""
+# Where the game says each picture's size: the drawings are made at it.
+CATALOGUE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "catalogue.h")
+_PICTURE = re.compile(r'Picture\s+\w+\s*\{\s*"(\w+)"\s*,\s*\{\s*(\d+)\s*,\s*(\d+)\s*\}\s*\}\s*;')
 
-    def __init__(self, name, w, h, background=None):
+
+def catalogue_sizes(path=CATALOGUE):
+    """Each picture's size in logical pixels, by name, as the game lays it out."""
+    with open(path, encoding="utf-8") as fh:
+        return {m[1]: (int(m[2]), int(m[3])) for m in _PICTURE.finditer(fh.read())}
+
+
+class Doc:
+    """One SVG picture: defs, body and an id counter for its gradients. Its
+    width, height and view box are the size the game's catalogue gives it."""
+
+    _sizes = None
+
+    def __init__(self, name, background=None):
+        if Doc._sizes is None:
+            Doc._sizes = catalogue_sizes()
+        stem = os.path.splitext(name)[0]
+        if stem not in Doc._sizes:
+            raise KeyError(f"{stem} is not in {os.path.normpath(CATALOGUE)}")
         self.name = name
-        self.w, self.h = w, h
+        self.w, self.h = Doc._sizes[stem]
         self.defs = []
         self.body = []
         self._ids = 0
         self._paint = {}
         self._prefix = os.path.splitext(name)[0].replace("_", "")
         if background:
-            self.rect(0, 0, w, h, fill=background)
+            self.rect(0, 0, self.w, self.h, fill=background)
 
     def uid(self, kind):
         self._ids += 1

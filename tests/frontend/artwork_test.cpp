@@ -137,7 +137,7 @@ private slots:
             QCOMPARE(svgPicturesDrawn(), drawn);
             const QImage image = shown.toImage();
             QCOMPARE(image.constBits(), resource.data());
-            QCOMPARE(image.hasAlphaChannel(), entry.backdrop == art::Backdrop::Transparent);
+            QVERIFY(!image.hasAlphaChannel());
             const QImage vector
                 = renderSvgFile(QStringLiteral(":/art/%1.svg").arg(QLatin1String(entry.picture.name)), entry.pixels);
             QCOMPARE(vector.size(), entry.pixels);
@@ -158,7 +158,7 @@ private slots:
     {
         const QPixmap title = renderArt(art::title, 2.0);
         QCOMPARE(title.devicePixelRatio(), 2.0);
-        const art::Prerendered atTwice {art::title, art::pixelSize(art::title.size, 2.0), art::Backdrop::Opaque};
+        const art::Prerendered atTwice {art::title, art::pixelSize(art::title.size, 2.0)};
         QCOMPARE(title.toImage().constBits(), QResource(prerenderedPath(atTwice)).data());
     }
 
@@ -193,17 +193,20 @@ private slots:
         QVERIFY2(scaledDown > blownUp + 3, qPrintable(QStringLiteral("%1 against %2").arg(scaledDown).arg(blownUp)));
     }
 
-    // The window icon says which sizes it has ready, so Qt hands the window
-    // manager those, and each comes without drawing SVG.
-    void theWindowIconNamesItsPrerenderedSizes()
+    // The window icon names the sizes Qt hands the window manager, and
+    // comes at each of them as the SVG draws it there, not blown up from a
+    // smaller one nor cut from a larger one.
+    void theWindowIconComesAtEverySizeItNames()
     {
-        const QIcon icon = artIcon(art::appIcon);
+        const QIcon icon = windowIcon();
         const QList<QSize> sizes = icon.availableSizes();
         QCOMPARE(sizes, QList<QSize>({{16, 16}, {32, 32}, {64, 64}, {128, 128}}));
-        const int drawn = svgPicturesDrawn();
-        for (const QSize& size : sizes)
-            QCOMPARE(icon.pixmap(size, 1.0).size(), size);
-        QCOMPARE(svgPicturesDrawn(), drawn);
+        for (const QSize& size : sizes) {
+            const QImage image = icon.pixmap(size, 1.0).toImage();
+            QCOMPARE(image.size(), size);
+            QCOMPARE(image.convertToFormat(QImage::Format_ARGB32_Premultiplied),
+                renderSvgFile(QStringLiteral(":/art/app_icon.svg"), size));
+        }
     }
 
     void theHeaderLetteringSurvivesItsClipping()
