@@ -2,7 +2,7 @@
 """Start-up time and peak memory of the game against its two floors.
 
 Under a private Xvfb, runs the game, the bare Qt window and the bare Xlib
-window in turn (A B C A B C ...) through the first_frame probe, which times
+window in turn (A B C, B C A, C A B, ...) through the first_frame probe, which times
 exec to the first drawing inside the 645 x 585 window (an X Damage event) and
 reads the peak resident memory (VmHWM) one second later.
 
@@ -47,15 +47,20 @@ def quartiles(values):
 
 
 def series(probe, programs, scale, runs, hold, click=None):
-    """`runs` interleaved rounds at one screen scale, after a warm-up round."""
+    """`runs` interleaved rounds at one screen scale, after a warm-up round;
+    the order turns by one program each round."""
     size = f"{xvfb.scaled(645, scale)}x{xvfb.scaled(585, scale)}"
     samples = {name: [] for name in programs}
     with xvfb.private_display(scale=scale) as env:
         for name, path in programs.items():  # warm-up, not counted
             measure(probe, path, env, 0.2, size)
+        names = list(programs)
         for round_ in range(runs):
-            for name, path in programs.items():
-                samples[name].append(measure(probe, path, env, hold, size, click))
+            # Each round starts with the next program: whichever goes first
+            # in a round was measured up to 10 ms slower at the click at 200 %,
+            # and always the same one first would carry that alone.
+            for name in names[round_ % len(names):] + names[:round_ % len(names)]:
+                samples[name].append(measure(probe, programs[name], env, hold, size, click))
             print(f"{xvfb.percent(scale)}, round {round_ + 1}/{runs}: "
                   + ", ".join(f"{n} {samples[n][-1]['first_ms']:.0f} ms" for n in programs), file=sys.stderr)
     return samples
@@ -94,7 +99,7 @@ def summarise(samples):
 
 
 def report(scale, runs, load, summary, paired):
-    print(f"\nStart-up under Xvfb at {xvfb.percent(scale)}, {runs} rounds (A B C ...), medians; "
+    print(f"\nStart-up under Xvfb at {xvfb.percent(scale)}, {runs} rounds (A B C, B C A, ...), medians; "
           f"load average {load[0][0]:.2f} before, {load[1][0]:.2f} after\n")
     print("| program | first frame (ms) | quartiles (ms) | CPU by first frame (ms) | peak RSS, VmHWM (MB) |")
     print("|---|---:|---:|---:|---:|")

@@ -334,6 +334,11 @@ class Run:
                           f"_NET_FRAME_EXTENTS={extents}, _MOTIF_WM_HINTS flags={flags:#x} "
                           f"decorations={decorations:#x}")
         self.check_titles(self.main, "main window", TITLE)
+        # Set once the title is on the screen, drawn from its SVG at each size.
+        icons = self.wait_for("the window icon", lambda: self.x.icons(self.main))
+        self.report.check("window icon at 16, 32, 64 and 128 px, each drawn",
+                          sorted(size for size, _ in icons) == [(16, 16), (32, 32), (64, 64), (128, 128)]
+                          and all(opaque > w * h // 4 for (w, h), opaque in icons), f"{icons}")
         self.click((MAIN_SIZE[0] // 2, MAIN_SIZE[1] // 2))
         self.wait_for("the game screen", lambda: self.tree.display("Kredity"))
 

@@ -82,6 +82,18 @@ class Display:
         value = self.property(wid, name)
         return [] if value is None or isinstance(value, (bytes, str)) else value
 
+    def icons(self, wid):
+        """The pictures in the window's _NET_WM_ICON, as ((width, height),
+        how many of their pixels are opaque)."""
+        data = self.numbers(wid, "_NET_WM_ICON")
+        icons = []
+        while len(data) >= 2:
+            width, height = data[0], data[1]
+            pixels = data[2:2 + width * height]
+            icons.append(((width, height), sum(1 for argb in pixels if argb >> 24 == 0xFF)))
+            data = data[2 + width * height:]
+        return icons
+
     def atoms(self, wid, name):
         """An ATOM list property as the atoms' names."""
         return [self.atom_name(a) for a in self.numbers(wid, name)]
