@@ -211,7 +211,8 @@ QIcon artIcon(const art::Picture& picture)
 
 QIcon windowIcon()
 {
-    return QIcon(new ArtIconEngine(art::appIcon, QList<QSize>(std::begin(art::windowIconSizes), std::end(art::windowIconSizes))));
+    return QIcon(new ArtIconEngine(
+        art::appIcon, QList<QSize>(std::begin(art::windowIconSizes), std::end(art::windowIconSizes))));
 }
 
 } // namespace velmora
