@@ -13,7 +13,7 @@ namespace velmora::art {
 
 // `name` is the SVG's file name in assets/ without ".svg"; `size` is in
 // logical pixels, which the generator writes as the SVG's width and height
-// (the generator reads these lines: keep each on one line). The name is
+// (art/make/svgkit.py reads these declarations). The name is
 // held in the record, not pointed at, so the catalogue is plain read-only
 // data that needs no relocation when the program is loaded.
 struct Picture {

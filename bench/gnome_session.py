@@ -5,7 +5,8 @@ recommends) and starts GTK with it. The game and the bare Qt window at
 100 %, under a private Xvfb and session bus with the variables a GNOME
 session sets: instructions to the first frame (callgrind, as
 instructions.py counts them) and milliseconds to it (the first_frame probe,
-as startup.py times them), each program in turn, A B A B ...
+as startup.py times them), each program in turn, the order turning
+each round (A B C, B C A, ...).
 
 The game keeps GTK's accessibility bridge out of itself (NO_AT_BRIDGE); a
 third series, bare Qt with NO_AT_BRIDGE=1, shows what that bridge costs a Qt
@@ -60,7 +61,8 @@ def main():
             print(f"callgrind run {run + 1}/{args.runs}: "
                   + ", ".join(f"{n} {counts[n][-1] / 1e6:.1f} M" for n in measured), file=sys.stderr)
         for round_ in range(args.rounds):
-            for name, (path, extra) in measured.items():
+            for name in xvfb.in_turn(measured, round_):
+                path, extra = measured[name]
                 times[name].append(measure(probe, path, dict(env, **extra), 0.2, WINDOW)["first_ms"])
             print(f"round {round_ + 1}/{args.rounds}: "
                   + ", ".join(f"{n} {times[n][-1]:.0f} ms" for n in measured), file=sys.stderr)

@@ -54,12 +54,8 @@ def series(probe, programs, scale, runs, hold, click=None):
     with xvfb.private_display(scale=scale) as env:
         for name, path in programs.items():  # warm-up, not counted
             measure(probe, path, env, 0.2, size)
-        names = list(programs)
         for round_ in range(runs):
-            # Each round starts with the next program: whichever goes first
-            # in a round was measured up to 10 ms slower at the click at 200 %,
-            # and always the same one first would carry that alone.
-            for name in names[round_ % len(names):] + names[:round_ % len(names)]:
+            for name in xvfb.in_turn(programs, round_):
                 samples[name].append(measure(probe, programs[name], env, hold, size, click))
             print(f"{xvfb.percent(scale)}, round {round_ + 1}/{runs}: "
                   + ", ".join(f"{n} {samples[n][-1]['first_ms']:.0f} ms" for n in programs), file=sys.stderr)

@@ -93,6 +93,16 @@ def measurement_arguments(description, runs, runs_help):
     return parser
 
 
+def in_turn(names, round_):
+    """The programs' order in the timed round `round_`: each round starts with
+    the next one. Whichever goes first in a round was measured up to 10 ms
+    slower at the click at 200 %, and always the same one first would carry
+    that alone."""
+    names = list(names)
+    turn = round_ % len(names)
+    return names[turn:] + names[:turn]
+
+
 def probe_and_programs(build, extra, floors):
     """The first_frame probe and the programs to measure, by name: the game,
     the given floors (built in BUILD/bench), and NAME=PATH extras; each
