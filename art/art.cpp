@@ -63,9 +63,9 @@ std::optional<art::Prerendered> nearestLarger(const QString& name, QSize pixels)
 // Scaled down smoothly (bilinear) from larger prerendered pixels. The
 // nearest larger ones are never more than twice the size asked for, where
 // bilinear filtering still reads every source pixel, so the result is as
-// sharp as the SVG drawn at that size (docs/performance.md compares them)
-// at a fraction of its cost: the title's gradients, drawn from its SVG at
-// 150 %, took ten times the whole first frame of a bare Qt window.
+// sharp as the SVG drawn at that size, at a fraction of its cost: the title's
+// SVG is full of gradients the size of the window, and drawing them would
+// cost many times a whole first frame (docs/performance.md has both).
 QImage scaledDown(const QImage& larger, QSize pixels)
 {
     QImage image(pixels, larger.format());

@@ -51,8 +51,8 @@ def main():
         env.update(session_environment(SESSION, "x11"))
         env.pop("NO_AT_BRIDGE", None)
         # Warm-up, not counted: the first program started in the fresh private
-        # home builds the caches GTK's theme keeps there (140 M instructions
-        # more, whichever program comes first), which a player's session has.
+        # home builds the caches GTK's theme keeps there, which a player's
+        # session has; counted, they would be charged to whichever came first.
         for name, (path, extra) in measured.items():
             measure(probe, path, dict(env, **extra), 0.2, WINDOW)
         for run in range(args.runs):

@@ -95,9 +95,8 @@ def measurement_arguments(description, runs, runs_help):
 
 def in_turn(names, round_):
     """The programs' order in the timed round `round_`: each round starts with
-    the next one. Whichever goes first in a round was measured up to 10 ms
-    slower at the click at 200 %, and always the same one first would carry
-    that alone."""
+    the next one. Whichever goes first in a round was measured slower at the
+    click, and always the same one first would carry that alone."""
     names = list(names)
     turn = round_ % len(names)
     return names[turn:] + names[:turn]

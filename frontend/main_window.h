@@ -23,8 +23,8 @@ class TForm1 final : public QWidget {
 public:
     // When the controls beneath the title screen are made: at once, or just
     // after the title screen's first frame, so that the player sees it sooner
-    // (they take some 40 ms, most of it loading fonts, and nothing of them
-    // shows until the title is clicked).
+    // (most of their cost is loading fonts, and nothing of them shows until
+    // the title is clicked).
     enum class GameScreen { Now, AfterFirstFrame };
 
     TForm1(GameState& state, RandomSource& random, QWidget* parent = nullptr, GameScreen build = GameScreen::Now);

@@ -60,12 +60,14 @@ private slots:
         const long growth = after - warm;
         std::printf("resident %ld KiB after 1000, %ld KiB after 4000: %+ld KiB per 1000\n", warm, after, growth / 3);
         // A few hundred KiB of noise (allocator pages, font glyphs first met)
-        // is allowed; the growth mended here was 1.9 MiB per 1000 boxes.
+        // is allowed; a box that leaves its button's pictures behind in the
+        // pixmap cache (see setUpApplication) passes the MiB many times over.
         QVERIFY2(growth < 1024, qPrintable(QStringLiteral("grew by %1 KiB over 3000").arg(growth)));
 
         // The allocator's own count moves by the byte, so it sees what pages
-        // hide: anything kept per box or per trip beyond some 16 bytes (the
-        // scripted game once kept the bound of every draw, 20 bytes a trip).
+        // hide: anything kept per box or per trip beyond some 16 bytes (a
+        // scripted game that kept the bound of each of a trip's five draws
+        // would keep 20 bytes a trip).
         // Warm, the window moves it by a few KiB over 3000.
         if (warmHeap < 0)
             return;
