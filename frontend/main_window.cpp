@@ -5,6 +5,7 @@
 #include "frontend/application.h"
 #include "frontend/game_controls.h"
 #include "frontend/picture_widgets.h"
+#include "frontend/placement.h"
 #include "frontend/presenter.h"
 #include "rules/market.h"
 #include "rules/ships.h"
@@ -22,6 +23,12 @@ namespace velmora {
 
 namespace {
 
+// Where the window opens when the whole of it is on the screen there.
+constexpr QPoint kPlace(220, 114);
+// The title screen fills the window exactly, so the window is the title
+// picture's size.
+constexpr QSize kWindowSize = art::title.size;
+
 std::string quantityText(const QLineEdit* box)
 {
     return box->text().toStdString();
@@ -37,8 +44,10 @@ TForm1::TForm1(GameState& state, RandomSource& random, QWidget* parent, GameScre
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(GameTitle);
     setAccessibleName(GameTitle);
-    setFixedSize(645, 585);
-    move(220, 114);
+    setFixedSize(kWindowSize);
+    // Without a title bar the player could not drag back a window that
+    // opened partly off the screen, and not every window manager moves it.
+    move(placeOnScreen(QRect(kPlace, kWindowSize)));
     setFont(gameFont(11));
     // The style's own palette, not the desktop's: the game looks the same
     // on every desktop.
@@ -50,7 +59,8 @@ TForm1::TForm1(GameState& state, RandomSource& random, QWidget* parent, GameScre
 
     start_ = new PictureButton(art::title, this);
     start_->setObjectName(QStringLiteral("start"));
-    start_->setGeometry(0, 0, 649, 585);
+    // It reaches a little beyond the window's right edge, which clips it.
+    start_->setGeometry(QRect(QPoint(), kWindowSize + QSize(4, 0)));
     start_->setFocusPolicy(Qt::ClickFocus); // never a tab stop
     start_->setAccessibleName(QStringLiteral("Velmora - Zorbex Radare: klikněte pro začátek hry"));
     start_->setFocus();
@@ -79,7 +89,7 @@ void TForm1::buildGameScreen()
         return;
     gameScreen_ = new QWidget(this);
     gameScreen_->setObjectName(QStringLiteral("gameScreen"));
-    gameScreen_->setGeometry(0, 0, 645, 585);
+    gameScreen_->setGeometry(QRect(QPoint(), kWindowSize));
     // Until the title screen is clicked nothing beneath it takes input, not
     // even from the keyboard.
     gameScreen_->setEnabled(false);
