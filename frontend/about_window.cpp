@@ -1,5 +1,6 @@
 #include "frontend/about_window.h"
 
+#include "frontend/application.h"
 #include "frontend/game_controls.h"
 #include "frontend/placement.h"
 #include "frontend/window_frame.h"
@@ -33,8 +34,8 @@ TForm2::TForm2(QWidget* parent)
     setPalette(palette);
     setAutoFillBackground(true);
 
-    makePicture(this, "Label1", art::aboutTitle, QRect(8, 8, 294, 26), QStringLiteral("VELMORA - ZORBEX RADARE"),
-        Visibility::Shown);
+    // The picture spells the game's title in capitals.
+    makePicture(this, "Label1", art::aboutTitle, QRect(8, 8, 294, 26), GameTitle.toUpper(), Visibility::Shown);
     makePicture(this, "Image1", art::about, QRect(80, 128, 137, 73), QStringLiteral("Obchodní loď"), Visibility::Shown);
 
     struct Line {
