@@ -92,17 +92,10 @@ private slots:
         game.about->show();
         QVERIFY(QTest::qWaitForWindowExposed(game.about.get()));
         const QRect about = game.about->frameGeometry();
-        QVERIFY2(area.contains(about),
-            qPrintable(QStringLiteral("About window's frame %1,%2 %3x%4 on a screen of %5x%6")
-                           .arg(about.x())
-                           .arg(about.y())
-                           .arg(about.width())
-                           .arg(about.height())
-                           .arg(area.width())
-                           .arg(area.height())));
         // Too low at its place only: up to the screen's bottom, not aside.
         QCOMPARE(about.left(), 306);
         QCOMPARE(about.bottom(), area.bottom());
+        QVERIFY(area.contains(about));
     }
 };
 
