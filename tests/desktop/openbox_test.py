@@ -7,9 +7,10 @@ message boxes' text, what a screen reader sees over AT-SPI. Checks the main
 window, a short message box, a long event box, the error box, the About
 window, and minimising and restoring the game. Then, each on a desktop of its
 own, the main window on screens it does not fit at its own place (a laptop's
-at 125 %, with and without a panel) and on one it fits: whole on the screen,
-moved no further than that takes. Every check is reported with the values
-read; the test fails when any of them failed.
+at 125 %, with and without a panel; a netbook's, with the About window too)
+and on one it fits: whole on the screen, moved no further than that takes.
+Every check is reported with the values read; the test fails when any of
+them failed.
 
     openbox_test.py GAME_BINARY [--pictures DIR]
 
@@ -84,6 +85,10 @@ FIT_SCREENS = (
     ("laptop at 125 % with a 32 px panel along the bottom", (1366, 768), 1.25, 32),
     ("1920 x 1080 at 125 %", (1920, 1080), 1.25, 0),
 )
+# A netbook's 1024 x 600 at 125 % (819 x 480) is too low for either window
+# and too narrow for the main one at its place: the About window is checked
+# there too.
+NETBOOK = ("netbook at 125 %", (1024, 600), 1.25, 0)
 
 # The text of the boxes is in Qt's default font on a desktop without a
 # platform theme: "Sans Serif" at 9 points, at the 96 dpi Qt assumes on X.
@@ -484,56 +489,99 @@ class Run:
         self.report.check("\"x\" ends the game with status 0", status == 0, f"exit status {status}")
 
 
-def fits_on_screen(binary, report, what, size, scale, panel, pictures=None):
+def placed_as_it_fits(rect, own, area, slack):
+    """Whether a window at `rect` (x, y, width, height), whose own place is
+    `own`, sits on the available `area` as the game means it to: along each
+    side at its own place where it fits there, else against the area's far
+    edge and no further, and where it is larger than the area, its near
+    edge on the area's. Each place within `slack` pixels, but a window
+    that fits the area wholly within it."""
+    for start, length, first, room, wanted in ((rect[0], rect[2], area[0], area[2], own[0]),
+                                               (rect[1], rect[3], area[1], area[3], own[1])):
+        if length > room:
+            if abs(start - first) > slack:
+                return False
+        elif start < first or start + length > first + room:
+            return False
+        elif wanted + length <= first + room + slack:
+            if abs(start - wanted) > slack:
+                return False
+        elif abs(start + length - (first + room)) > slack:
+            return False
+    return True
+
+
+def fits_on_screen(binary, report, what, size, scale, panel, about, pictures=None):
     """The game at `scale` on a screen of `size` with openbox keeping
-    `panel` pixels for a panel: its main window whole within the screen's
-    available area, and along each side either at its own place or against
-    the area's edge, no further."""
+    `panel` pixels for a panel: its main window, and with `about` the About
+    window too, on the screen's available area as the game means it to."""
     with Desktop("velmora-fit-", fail=Failure) as desktop:
         try:
             display = desktop.start_xvfb(size)
             x = start_openbox(desktop, display, panel)
             desktop.spawn("game", [binary], x_environment(desktop.env, QT_SCALE_FACTOR=str(scale)))
-            main = main_window_of(x, lambda what_for, probe, seconds: desktop.wait_for(
-                what_for, probe, seconds, ["game", "openbox"]))
-            g = x.geometry(main)
-            left, top, width, height = x.numbers(None, "_NET_WORKAREA")[:4]
-            # Qt rounds each of its pixels to X's at a scale between, so a
-            # place may be off by up to one of the game's pixels.
-            slack = math.ceil(scale)
-            own = [round(c * scale) for c in MAIN_PLACE]
-            fitted = []
-            for start, length, first, room, wanted in ((g["x"], g["width"], left, width, own[0]),
-                                                       (g["y"], g["height"], top, height, own[1])):
-                if wanted + length <= first + room + slack:
-                    fitted.append(abs(start - wanted) <= slack)
-                else:
-                    fitted.append(abs(start + length - (first + room)) <= slack)
-            whole = (g["x"] >= left and g["y"] >= top and g["x"] + g["width"] <= left + width
-                     and g["y"] + g["height"] <= top + height)
-            where = (f"window {g['width']}x{g['height']} at ({g['x']}, {g['y']}); screen {size[0]}x{size[1]}, "
-                     f"available {width}x{height} at ({left}, {top}); its own place at {scale:g} is {tuple(own)}")
-            print(f"{what}: {where}", flush=True)
-            report.check(f"{what}: the main window whole on the screen's available area", whole, where)
-            report.check(f"{what}: at its own place along each side, or against the edge and no further",
-                         all(fitted), where)
-            if pictures:
-                # The window as drawn, on a grey screen where its edges show.
-                def drawn():
-                    shot = x.picture(main)
-                    return shot if shot is not None and shot.lit_share(0, 0, shot.width, shot.height, 5) > 0.02 else None
-                name = os.path.join(pictures, f"fit_{size[0]}x{size[1]}_{scale:g}_panel{panel}")
-                save_png(f"{name}_title.png", size, [desktop.wait_for("the title drawn", drawn, 10, ["game"])],
-                         background=SCREEN_GREY)
-                # The game screen, whose bottom row is what a player missed.
-                x.click(g["x"] + g["width"] // 2, g["y"] + g["height"] // 2)
-                column = [round(c * scale) for c in TRAVEL_COLUMN]
 
-                def game_screen():
-                    shot = x.picture(main)
-                    return shot if shot is not None and shot.lit_share(*column) > 0.5 else None
-                save_png(f"{name}_game.png", size, [desktop.wait_for("the game screen", game_screen, 10, ["game"])],
-                         background=SCREEN_GREY)
+            def wait_for(what_for, probe, seconds=10):
+                return desktop.wait_for(what_for, probe, seconds, ["game", "openbox"])
+            main = main_window_of(x, wait_for)
+            g = x.geometry(main)
+            area = x.numbers(None, "_NET_WORKAREA")[:4]
+            # Qt rounds a place and a size to X's pixels at a scale between:
+            # a place may be one of them off.
+            slack = 1
+            screen = f"screen {size[0]}x{size[1]}, available {area[2]}x{area[3]} at ({area[0]}, {area[1]})"
+
+            def check(window, rect, own):
+                where = f"{window} {rect[2]}x{rect[3]} at ({rect[0]}, {rect[1]}), its own place {own}; {screen}"
+                print(f"{what}: {where}", flush=True)
+                report.check(f"{what}: the {window} on the screen, at its own place along each side or moved "
+                             f"no further than it must", placed_as_it_fits(rect, own, area, slack), where)
+            check("main window", (g["x"], g["y"], g["width"], g["height"]),
+                  tuple(round(c * scale) for c in MAIN_PLACE))
+            name = os.path.join(pictures or "", f"fit_{size[0]}x{size[1]}_{scale:g}_panel{panel}")
+
+            def lit(left, top, width, height, share, step=1):
+                """A picture of the window once more than `share` of that
+                part of it is lit. X gives no pixels of a window beyond the
+                screen's edge: the screen's are read then."""
+                whole = (g["x"] >= 0 and g["y"] >= 0 and g["x"] + g["width"] <= size[0]
+                         and g["y"] + g["height"] <= size[1])
+                shot = x.picture(main if whole else x.root.id)
+                if shot is None:
+                    return None
+                width, height = min(width, size[0] - g["x"] - left), min(height, size[1] - g["y"] - top)
+                share_lit = shot.lit_share(g["x"] - shot.x + left, g["y"] - shot.y + top, width, height, step)
+                return shot if share_lit > share else None
+
+            if not (pictures or about):
+                x.close()
+                return
+            # The window as drawn, on a grey screen where its edges show.
+            title = wait_for("the title drawn", lambda: lit(0, 0, g["width"], g["height"], 0.02, step=5))
+            if pictures:
+                save_png(f"{name}_title.png", size, [title], background=SCREEN_GREY)
+            # The game screen, whose bottom row is what a player missed.
+            x.click(g["x"] + g["width"] // 2, g["y"] + g["height"] // 2)
+            column = [round(c * scale) for c in TRAVEL_COLUMN]
+            shot = wait_for("the game screen", lambda: lit(*column, 0.5))
+            if pictures:
+                save_png(f"{name}_game.png", size, [shot], background=SCREEN_GREY)
+            if about:
+                known = set(x.clients())
+                x.click(g["x"] + round(ABOUT_BUTTON[0] * scale), g["y"] + round(ABOUT_BUTTON[1] * scale))
+                window = wait_for("the About window", lambda: next(
+                    (w for w in x.clients() if w not in known and x.geometry(w)["viewable"] and x.frame_extents(w)),
+                    None))
+                own = tuple(round(c * scale) for c in ABOUT_FRAME_PLACE)
+                # The game moves it once it knows the frame openbox put around it.
+                try:
+                    wait_for("the About window in place",
+                             lambda: placed_as_it_fits(x.frame_rect(window), own, area, slack), 5)
+                except Failure:
+                    pass
+                check("About window, frame and all", x.frame_rect(window), own)
+                if pictures:
+                    save_png(f"{name}_about.png", size, [x.picture(x.root.id)])
             x.close()
         except Failure as stuck:
             report.check(f"{what}: the desktop and the game come up", False, str(stuck))
@@ -576,7 +624,8 @@ def main():
                 for name in ("game", "openbox"):
                     print(f"--- {name} log ---\n{desktop.tail(name)}")
     for what, size, scale, panel in FIT_SCREENS:
-        fits_on_screen(args.binary, report, what, size, scale, panel, args.pictures)
+        fits_on_screen(args.binary, report, what, size, scale, panel, False, args.pictures)
+    fits_on_screen(args.binary, report, *NETBOOK, True, args.pictures)
     print(f"{time.monotonic() - started:.1f} s")
     if report.failed:
         sys.exit("failed:\n  " + "\n  ".join(report.failed))
