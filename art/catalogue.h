@@ -21,6 +21,7 @@ struct Picture {
     QSize size;
 };
 
+// The title screen fills the game window: its size is the window's.
 inline constexpr Picture title {"start", {645, 585}};
 inline constexpr Picture header {"header", {400, 60}};
 inline constexpr Picture corvane {"corvane", {150, 112}};

@@ -1,11 +1,23 @@
 #include "frontend/about_window.h"
 
+#include "frontend/application.h"
 #include "frontend/game_controls.h"
+#include "frontend/placement.h"
+#include "frontend/window_frame.h"
 #include "velmora/version.h"
 
 #include <QStyle>
+#include <QWindow>
 
 namespace velmora {
+
+namespace {
+
+// Where its frame's top-left corner goes when the whole window is on the
+// screen there.
+constexpr QPoint kPlace(306, 117);
+
+} // namespace
 
 TForm2::TForm2(QWidget* parent)
     : QWidget(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
@@ -13,7 +25,7 @@ TForm2::TForm2(QWidget* parent)
     setObjectName(QStringLiteral("Form2"));
     setWindowTitle(QStringLiteral("O Programu"));
     setFixedSize(313, 434);
-    move(306, 117);
+    move(kPlace);
     // Closing it only hides it; it never keeps the game running on its own.
     setAttribute(Qt::WA_QuitOnClose, false);
     QPalette palette = style()->standardPalette();
@@ -22,8 +34,8 @@ TForm2::TForm2(QWidget* parent)
     setPalette(palette);
     setAutoFillBackground(true);
 
-    makePicture(this, "Label1", art::aboutTitle, QRect(8, 8, 294, 26), QStringLiteral("VELMORA - ZORBEX RADARE"),
-        Visibility::Shown);
+    // The picture spells the game's title in capitals.
+    makePicture(this, "Label1", art::aboutTitle, QRect(8, 8, 294, 26), GameTitle.toUpper(), Visibility::Shown);
     makePicture(this, "Image1", art::about, QRect(80, 128, 137, 73), QStringLiteral("Obchodní loď"), Visibility::Shown);
 
     struct Line {
@@ -45,6 +57,27 @@ TForm2::TForm2(QWidget* parent)
     };
     for (const Line& line : lines)
         makeLabel(this, line.name, line.position, QString::fromUtf8(line.text), kYellow, gameFont(13, line.weight));
+}
+
+void TForm2::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (placed_)
+        return;
+    placed_ = true;
+    // Placed with the frame Qt knows now, which may be none yet, and again
+    // with the window manager's own once it has put its frame around it.
+    place(windowHandle() ? windowHandle()->frameMargins() : QMargins());
+    whenFramed(this, [this](QMargins frame) { place(frame); });
+}
+
+void TForm2::place(QMargins frame)
+{
+    // Where it fits it stays as the constructor put it; elsewhere the client
+    // goes where the frame around it is on the screen, as the boxes do.
+    const QPoint corner = placeOnScreen(QRect(kPlace, size().grownBy(frame)));
+    if (corner != kPlace)
+        setGeometry(QRect(corner + QPoint(frame.left(), frame.top()), size()));
 }
 
 } // namespace velmora

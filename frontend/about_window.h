@@ -1,6 +1,7 @@
 // The About window: the game's title, a picture and the credits.
 #pragma once
 
+#include <QMargins>
 #include <QWidget>
 
 namespace velmora {
@@ -9,6 +10,17 @@ class TForm2 final : public QWidget {
     Q_OBJECT
 public:
     explicit TForm2(QWidget* parent = nullptr);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    // To its own place, or as near as keeps the whole window, frame and all,
+    // on the screen.
+    void place(QMargins frame);
+
+    // Placed when first shown; shown again, it stays where the player left it.
+    bool placed_ = false;
 };
 
 } // namespace velmora

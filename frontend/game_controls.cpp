@@ -65,6 +65,26 @@ QLineEdit* makeDisplay(
     return display;
 }
 
+QString shipTitle(Ship ship)
+{
+    switch (ship) {
+    case Ship::Corvane:
+        return QStringLiteral("Loď Corvane");
+    case Ship::Brisel:
+        return QStringLiteral("Loď Brisel");
+    case Ship::Nomaro:
+        return QStringLiteral("Loď Nomaro");
+    case Ship::Talvessa:
+        return QStringLiteral("Loď Talvessa");
+    }
+    Q_UNREACHABLE();
+}
+
+QString shownText(std::string_view text)
+{
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
 Picture* makePicture(QWidget* parent, const char* name, const art::Picture& art, QRect geometry,
     const QString& description, Visibility visibility)
 {

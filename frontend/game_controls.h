@@ -3,6 +3,7 @@
 #pragma once
 
 #include "art/catalogue.h"
+#include "rules/game_state.h"
 
 #include <QColor>
 #include <QFont>
@@ -10,6 +11,7 @@
 #include <QRect>
 #include <QSize>
 #include <QString>
+#include <string_view>
 
 class QLabel;
 class QLineEdit;
@@ -45,6 +47,12 @@ QLineEdit* makeDisplay(QWidget* parent, const char* name, QRect geometry, const 
     Border border = Border::None, Typing typing = Typing::ReadOnly);
 
 enum class Visibility { Shown, Hidden };
+
+// What a screen reader calls a ship's picture and the button that buys it.
+QString shipTitle(Ship ship);
+
+// A caption of the rules as the windows show it.
+QString shownText(std::string_view text);
 
 // The art drawn at its own size from the control's top-left corner.
 Picture* makePicture(QWidget* parent, const char* name, const art::Picture& art, QRect geometry,

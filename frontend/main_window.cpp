@@ -5,6 +5,7 @@
 #include "frontend/application.h"
 #include "frontend/game_controls.h"
 #include "frontend/picture_widgets.h"
+#include "frontend/placement.h"
 #include "frontend/presenter.h"
 #include "rules/market.h"
 #include "rules/ships.h"
@@ -22,6 +23,12 @@ namespace velmora {
 
 namespace {
 
+// Where the window opens when the whole of it is on the screen there.
+constexpr QPoint kPlace(220, 114);
+// The title screen fills the window exactly, so the window is the title
+// picture's size.
+constexpr QSize kWindowSize = art::title.size;
+
 std::string quantityText(const QLineEdit* box)
 {
     return box->text().toStdString();
@@ -37,8 +44,10 @@ TForm1::TForm1(GameState& state, RandomSource& random, QWidget* parent, GameScre
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(GameTitle);
     setAccessibleName(GameTitle);
-    setFixedSize(645, 585);
-    move(220, 114);
+    setFixedSize(kWindowSize);
+    // Without a title bar the player could not drag back a window that
+    // opened partly off the screen, and not every window manager moves it.
+    move(placeOnScreen(QRect(kPlace, kWindowSize)));
     setFont(gameFont(11));
     // The style's own palette, not the desktop's: the game looks the same
     // on every desktop.
@@ -50,9 +59,10 @@ TForm1::TForm1(GameState& state, RandomSource& random, QWidget* parent, GameScre
 
     start_ = new PictureButton(art::title, this);
     start_->setObjectName(QStringLiteral("start"));
-    start_->setGeometry(0, 0, 649, 585);
+    // It reaches a little beyond the window's right edge, which clips it.
+    start_->setGeometry(QRect(QPoint(), kWindowSize + QSize(4, 0)));
     start_->setFocusPolicy(Qt::ClickFocus); // never a tab stop
-    start_->setAccessibleName(QStringLiteral("Velmora - Zorbex Radare: klikněte pro začátek hry"));
+    start_->setAccessibleName(GameTitle + QStringLiteral(": klikněte pro začátek hry"));
     start_->setFocus();
     connect(start_, &QAbstractButton::clicked, this, &TForm1::startClick);
 
@@ -79,7 +89,7 @@ void TForm1::buildGameScreen()
         return;
     gameScreen_ = new QWidget(this);
     gameScreen_->setObjectName(QStringLiteral("gameScreen"));
-    gameScreen_->setGeometry(0, 0, 645, 585);
+    gameScreen_->setGeometry(QRect(QPoint(), kWindowSize));
     // Until the title screen is clicked nothing beneath it takes input, not
     // even from the keyboard.
     gameScreen_->setEnabled(false);
@@ -133,27 +143,29 @@ void TForm1::buildLeftColumn()
         {"zak2", 232, Place::Base, &TForm1::zak2Click},
     };
     for (const Trip& trip : trips) {
-        auto* button = makeButton(p, trip.name, QRect(8, trip.top, 121, 25),
-            QString::fromUtf8(
-                placeCaption(trip.place).data(), static_cast<qsizetype>(placeCaption(trip.place).size())));
+        auto* button = makeButton(p, trip.name, QRect(8, trip.top, 121, 25), shownText(placeCaption(trip.place)));
         connect(button, &QPushButton::clicked, this, trip.handler);
     }
 
-    makeLabel(p, "Label1", QPoint(8, 272), QStringLiteral("Kredity"));
-    credits_ = makeDisplay(
-        p, "credits", QRect(8, 288, 121, 21), QStringLiteral("Kredity"), Border::Sunken, Typing::Editable);
-    makeLabel(p, "Label2", QPoint(8, 328), QStringLiteral("Úvěr"));
-    uvert_ = makeDisplay(p, "uvert", QRect(8, 344, 121, 21), QStringLiteral("Úvěr"), Border::Sunken);
+    // Each display is called what the label above it says.
+    const QString credits = QStringLiteral("Kredity");
+    makeLabel(p, "Label1", QPoint(8, 272), credits);
+    credits_ = makeDisplay(p, "credits", QRect(8, 288, 121, 21), credits, Border::Sunken, Typing::Editable);
+    const QString loan = QStringLiteral("Úvěr");
+    makeLabel(p, "Label2", QPoint(8, 328), loan);
+    uvert_ = makeDisplay(p, "uvert", QRect(8, 344, 121, 21), loan, Border::Sunken);
     button1_ = makeButton(p, "Button1", QRect(8, 368, 81, 17), QStringLiteral("Splatit"));
     button1_->setAccessibleDescription(QStringLiteral("Splatit celý úvěr"));
     button1_->hide();
     connect(button1_, &QPushButton::clicked, this, &TForm1::Button1Click);
-    makeLabel(p, "Label13", QPoint(8, 400), QStringLiteral("Denní příjem"));
-    prijemt_ = makeDisplay(p, "prijemt", QRect(8, 416, 121, 21), QStringLiteral("Denní příjem"), Border::Sunken);
+    const QString income = QStringLiteral("Denní příjem");
+    makeLabel(p, "Label13", QPoint(8, 400), income);
+    prijemt_ = makeDisplay(p, "prijemt", QRect(8, 416, 121, 21), income, Border::Sunken);
     makeLabel(p, "Label5", QPoint(8, 464), QStringLiteral("Počet dní :"));
     showdny_ = makeDisplay(p, "showdny", QRect(8, 488, 65, 21), QStringLiteral("Počet dní"));
     showdny_->setText(QStringLiteral("1"));
-    lokalita_ = makeLabel(p, "lokalita", QPoint(96, 536), QStringLiteral("Země"), kOlive, gameFont(23, QFont::Bold));
+    lokalita_ = makeLabel(
+        p, "lokalita", QPoint(96, 536), shownText(placeCaption(Place::Earth)), kOlive, gameFont(23, QFont::Bold));
     lokalita_->setAccessibleDescription(QStringLiteral("Současná poloha"));
 }
 
@@ -170,20 +182,18 @@ void TForm1::buildShipAndBase()
         Ship ship;
         const char* name;
         const art::Picture& art;
-        const char* description;
     };
     const ShipPicture shipPictures[] = {
-        {Ship::Corvane, "Corvane", art::corvane, "Loď Corvane"},
-        {Ship::Brisel, "Brisel", art::brisel, "Loď Brisel"},
-        {Ship::Nomaro, "Nomaro", art::nomaro, "Loď Nomaro"},
-        {Ship::Talvessa, "Talvessa", art::talvessa, "Loď Talvessa"},
+        {Ship::Corvane, "Corvane", art::corvane},
+        {Ship::Brisel, "Brisel", art::brisel},
+        {Ship::Nomaro, "Nomaro", art::nomaro},
+        {Ship::Talvessa, "Talvessa", art::talvessa},
     };
     for (const ShipPicture& ship : shipPictures) {
         // Every game starts with the Corvane.
         const Visibility visibility = ship.ship == Ship::Corvane ? Visibility::Shown : Visibility::Hidden;
-        ships_.emplace_back(ship.ship,
-            makePicture(
-                p, ship.name, ship.art, QRect(152, 88, 153, 113), QString::fromUtf8(ship.description), visibility));
+        ships_.emplace_back(
+            ship.ship, makePicture(p, ship.name, ship.art, QRect(152, 88, 153, 113), shipTitle(ship.ship), visibility));
     }
 
     phaser_
@@ -195,10 +205,12 @@ void TForm1::buildShipAndBase()
     skrys_ = makePicture(
         p, "skrys", art::skrys, QRect(392, 152, 49, 49), QStringLiteral("Pašerácká skrýš"), Visibility::Hidden);
 
-    image6_
-        = makePicture(p, "Image6", art::base, QRect(504, 64, 81, 73), QStringLiteral("Základna"), Visibility::Shown);
-    image2_ = makePicture(p, "Image2", art::baseEnlarged, QRect(504, 64, 97, 81), QStringLiteral("Zvětšená základna"),
-        Visibility::Hidden);
+    // The enlarged base takes the base's place.
+    const QPoint base(504, 64);
+    image6_ = makePicture(
+        p, "Image6", art::base, QRect(base, QSize(81, 73)), QStringLiteral("Základna"), Visibility::Shown);
+    image2_ = makePicture(p, "Image2", art::baseEnlarged, QRect(base, QSize(97, 81)),
+        QStringLiteral("Zvětšená základna"), Visibility::Hidden);
     bar_ = makePicture(p, "bar", art::bar, QRect(488, 144, 33, 33), QStringLiteral("Bar"), Visibility::Hidden);
     garvon_ = makePicture(
         p, "garvon", art::garvon, QRect(528, 144, 33, 33), QStringLiteral("Garvonská stráž"), Visibility::Hidden);
@@ -213,10 +225,17 @@ void TForm1::buildShipAndBase()
 void TForm1::buildMarket()
 {
     QWidget* p = gameScreen_;
-    makeLabel(p, "Label4", QPoint(320, 320), QStringLiteral("Cena"));
-    makeLabel(p, "Label3", QPoint(384, 320), QStringLiteral("Počet"));
-    makeLabel(p, "Label12", QPoint(432, 320), QStringLiteral("Můžeš koupit"));
-    makeLabel(p, "Label11", QPoint(568, 320), QStringLiteral("Kusů ve skladu"));
+    const QString price = QStringLiteral("Cena");
+    const QString quantity = QStringLiteral("Počet");
+    const QString canBuy = QStringLiteral("Můžeš koupit");
+    const QString inStock = QStringLiteral("Kusů ve skladu");
+    makeLabel(p, "Label4", QPoint(320, 320), price);
+    makeLabel(p, "Label3", QPoint(384, 320), quantity);
+    makeLabel(p, "Label12", QPoint(432, 320), canBuy);
+    makeLabel(p, "Label11", QPoint(568, 320), inStock);
+    // A screen reader calls each box by its column's heading and its row's goods.
+    const auto called
+        = [](const QString& heading, const QString& goods) { return heading + QStringLiteral(": ") + goods; };
 
     struct Row {
         Commodity commodity;
@@ -251,8 +270,8 @@ void TForm1::buildMarket()
         }
         connect(kup, &QPushButton::clicked, this, row.buyHandler);
 
-        cena_[c] = makeDisplay(
-            p, name("cena").append('t').constData(), QRect(320, top, 57, 21), QStringLiteral("Cena: ") + caption);
+        cena_[c]
+            = makeDisplay(p, name("cena").append('t').constData(), QRect(320, top, 57, 21), called(price, caption));
         if (contraband) {
             QPalette palette = cena_[c]->palette();
             palette.setColor(QPalette::Text, kRed);
@@ -262,17 +281,15 @@ void TForm1::buildMarket()
         kolik_[c] = new QLineEdit(QStringLiteral("0"), p);
         kolik_[c]->setObjectName(QString::fromLatin1(name("kolik")));
         kolik_[c]->setGeometry(384, top, 49, 21);
-        kolik_[c]->setAccessibleName(QStringLiteral("Počet: ") + caption);
+        kolik_[c]->setAccessibleName(called(quantity, caption));
 
-        muzes_[c] = makeDisplay(
-            p, name("muzes").constData(), QRect(440, top, 49, 21), QStringLiteral("Můžeš koupit: ") + caption);
+        muzes_[c] = makeDisplay(p, name("muzes").constData(), QRect(440, top, 49, 21), called(canBuy, caption));
 
         auto* prodej = makeButton(p, name("prodej").constData(), QRect(496, top, 73, 25), QStringLiteral("Prodej"));
         prodej->setAccessibleDescription(caption);
         connect(prodej, &QPushButton::clicked, this, row.sellHandler);
 
-        sklad_[c] = makeDisplay(
-            p, name("sklad").constData(), QRect(584, top, 49, 21), QStringLiteral("Kusů ve skladu: ") + caption);
+        sklad_[c] = makeDisplay(p, name("sklad").constData(), QRect(584, top, 49, 21), called(inStock, caption));
         sklad_[c]->setText(QStringLiteral("0"));
     }
 }
@@ -375,7 +392,7 @@ void TForm1::refreshDisplays()
     kapacitatext_->adjustSize();
     if (const auto place = currentPlace(state_)) {
         const std::string_view caption = placeCaption(*place);
-        lokalita_->setText(QString::fromUtf8(caption.data(), static_cast<qsizetype>(caption.size())));
+        lokalita_->setText(shownText(caption));
         lokalita_->adjustSize();
     }
 

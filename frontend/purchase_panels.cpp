@@ -54,19 +54,19 @@ void TForm1::buildPanels()
         const char* name;
         int left;
         const art::Picture& art;
-        const char* shipName;
+        Ship ship;
         void (TForm1::*handler)();
     };
     const ShipButton shipButtons[] = {
-        {"brisbut", 152, art::iconBrisel, "Loď Brisel", &TForm1::brisbutClick},
-        {"nomabut", 192, art::iconNomaro, "Loď Nomaro", &TForm1::nomabutClick},
-        {"talvbut", 232, art::iconTalvessa, "Loď Talvessa", &TForm1::talvbutClick},
+        {"brisbut", 152, art::iconBrisel, Ship::Brisel, &TForm1::brisbutClick},
+        {"nomabut", 192, art::iconNomaro, Ship::Nomaro, &TForm1::nomabutClick},
+        {"talvbut", 232, art::iconTalvessa, Ship::Talvessa, &TForm1::talvbutClick},
     };
     for (const ShipButton& ship : shipButtons) {
         auto* button = makeButton(p, ship.name, QRect(ship.left, 248, 33, 33), {});
         button->setIcon(artIcon(ship.art));
         button->setIconSize(ship.art.size);
-        button->setAccessibleName(QString::fromUtf8(ship.shipName));
+        button->setAccessibleName(shipTitle(ship.ship));
         button->setAccessibleDescription(QStringLiteral("Koupit loď"));
         button->hide();
         connect(button, &QPushButton::clicked, this, ship.handler);

@@ -5,14 +5,21 @@ Reads what the window manager is told and what it makes of it -- X
 properties, frame geometry, the title bar openbox builds -- and, for the
 message boxes' text, what a screen reader sees over AT-SPI. Checks the main
 window, a short message box, a long event box, the error box, the About
-window, and minimising and restoring the game. Every check is reported with
-the values read; the test fails when any of them failed.
+window, and minimising and restoring the game. Then, each on a desktop of its
+own, the main window on screens it does not fit at its own place (a laptop's
+at 125 %, with and without a panel; a netbook's, with the About window too)
+and on one it fits: whole on the screen, moved no further than that takes.
+Every check is reported with the values read; the test fails when any of
+them failed.
 
-    openbox_test.py GAME_BINARY
+    openbox_test.py GAME_BINARY [--pictures DIR]
+
+With --pictures, a PNG of each of those screens is kept in DIR.
 
 Debian's own Python, where python3-xlib, python3-pyatspi and gi live; needs
 Xvfb, dbus-daemon and openbox.
 """
+import argparse
 import gc
 import math
 import os
@@ -32,8 +39,9 @@ from support import x11  # noqa: E402
 from support.desktop import Desktop, Failure  # noqa: E402
 from support.game import (ABOUT_BUTTON, ABOUT_TITLE, ALREADY_HERE, BUY_FOOD, CLOSE_BUTTON, EARTH,  # noqa: E402
                           MAIN_PLACE, MAIN_SIZE, MINIMISE_BUTTON, NOT_A_NUMBER as ERROR_TEXT, OSTVAR,
-                          QUANTITY_FOOD, SCREEN, TAVREN, TITLE, x_environment)
+                          QUANTITY_FOOD, SCREEN, TAVREN, TITLE, TRAVEL_COLUMN, x_environment)
 from support.report import Report  # noqa: E402
+from support.screenshot import save_png  # noqa: E402
 
 # The About window's place is that of its frame, title bar included.
 ABOUT_FRAME_PLACE = (306, 117)
@@ -45,7 +53,9 @@ CENTRE_SLACK = 2
 # Openbox as Debian sets it up for a new user (its /etc/xdg/openbox/rc.xml):
 # the Clearlooks theme, title bars laid out icon, label, iconify, maximise,
 # close, window titles in sans 8 bold. Iconifying is not animated, so the
-# window state changes at once.
+# window state changes at once. The margins keep room along the screen's
+# bottom edge for a panel, as LXDE's lxpanel does, and shrink the screen's
+# available area (_NET_WORKAREA) by it.
 TITLE_FONT = ("sans", 8, 700)
 RC_XML = """<?xml version="1.0" encoding="UTF-8"?>
 <openbox_config xmlns="http://openbox.org/3.4/rc">
@@ -60,8 +70,25 @@ RC_XML = """<?xml version="1.0" encoding="UTF-8"?>
     <font place="InactiveWindow"><name>{0}</name><size>{1}</size><weight>bold</weight><slant>normal</slant></font>
   </theme>
   <desktops><number>1</number></desktops>
+  <margins><top>0</top><bottom>{{panel}}</bottom><left>0</left><right>0</right></margins>
 </openbox_config>
 """.format(TITLE_FONT[0], TITLE_FONT[1])
+
+# Around the window in the pictures kept of the screens it is fitted to.
+SCREEN_GREY = (96, 96, 96)
+
+# Screens, in X's pixels, and the scale the game runs at on each: where the
+# main window does not fit at its own place (a 1366 x 768 laptop at 125 % is
+# 1093 x 614 in the game's pixels; its panel takes more), and where it fits.
+FIT_SCREENS = (
+    ("laptop at 125 %", (1366, 768), 1.25, 0),
+    ("laptop at 125 % with a 32 px panel along the bottom", (1366, 768), 1.25, 32),
+    ("1920 x 1080 at 125 %", (1920, 1080), 1.25, 0),
+)
+# A netbook's 1024 x 600 at 125 % (819 x 480) is too low for either window
+# and too narrow for the main one at its place: the About window is checked
+# there too.
+NETBOOK = ("netbook at 125 %", (1024, 600), 1.25, 0)
 
 # The text of the boxes is in Qt's default font on a desktop without a
 # platform theme: "Sans Serif" at 9 points, at the 96 dpi Qt assumes on X.
@@ -125,14 +152,31 @@ def start_desktop(desktop, binary):
     desktop.start_bus()
     # This process reads the same display and bus as the game.
     os.environ.update(DISPLAY=display, DBUS_SESSION_BUS_ADDRESS=desktop.env["DBUS_SESSION_BUS_ADDRESS"])
+    x = start_openbox(desktop, display)
+    desktop.spawn("game", [binary], x_environment(desktop.env, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1"))
+    return x
+
+
+def start_openbox(desktop, display, panel=0):
+    """Openbox as Debian sets it up, keeping `panel` pixels along the
+    screen's bottom; returns the display once openbox manages it."""
     rc = desktop.path("rc.xml")
     with open(rc, "w", encoding="utf-8") as f:
-        f.write(RC_XML)
+        f.write(RC_XML.format(panel=panel))
     desktop.spawn("openbox", ["openbox", "--sm-disable", "--config-file", rc])
     x = x11.Display(display)
     desktop.wait_for("openbox to manage the screen", lambda: x.window_manager() == "Openbox", 10, ["openbox"])
-    desktop.spawn("game", [binary], x_environment(desktop.env, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1"))
     return x
+
+
+def main_window_of(x, wait_for):
+    """The game's main window, once it is on the screen."""
+    def probe():
+        for window in x.clients():
+            if x.text(window, "WM_NAME") == TITLE and x.geometry(window)["viewable"]:
+                return window
+        return None
+    return wait_for("the main window", probe, seconds=15)
 
 
 def title_bar(x, window):
@@ -318,12 +362,7 @@ class Run:
     # The steps, in playing order.
 
     def main_window(self):
-        def probe():
-            for window in self.x.clients():
-                if self.x.text(window, "WM_NAME") == TITLE and self.x.geometry(window)["viewable"]:
-                    return window
-            return None
-        self.main = self.wait_for("the main window", probe, seconds=15)
+        self.main = main_window_of(self.x, self.wait_for)
         g = self.x.geometry(self.main)
         self.report.check("main window at (220, 114), 645 x 585",
                           (g["x"], g["y"], g["width"], g["height"]) == MAIN_PLACE + MAIN_SIZE, f"{g}")
@@ -450,15 +489,119 @@ class Run:
         self.report.check("\"x\" ends the game with status 0", status == 0, f"exit status {status}")
 
 
+def placed_as_it_fits(rect, own, area, slack):
+    """Whether a window at `rect` (x, y, width, height), whose own place is
+    `own`, sits on the available `area` as the game means it to: along each
+    side at its own place where it fits there, else against the area's far
+    edge and no further, and where it is larger than the area, its near
+    edge on the area's. Each place within `slack` pixels, but a window
+    that fits the area wholly within it."""
+    for start, length, first, room, wanted in ((rect[0], rect[2], area[0], area[2], own[0]),
+                                               (rect[1], rect[3], area[1], area[3], own[1])):
+        if length > room:
+            if abs(start - first) > slack:
+                return False
+        elif start < first or start + length > first + room:
+            return False
+        elif wanted + length <= first + room + slack:
+            if abs(start - wanted) > slack:
+                return False
+        elif abs(start + length - (first + room)) > slack:
+            return False
+    return True
+
+
+def fits_on_screen(binary, report, what, size, scale, panel, about, pictures=None):
+    """The game at `scale` on a screen of `size` with openbox keeping
+    `panel` pixels for a panel: its main window, and with `about` the About
+    window too, on the screen's available area as the game means it to."""
+    with Desktop("velmora-fit-", fail=Failure) as desktop:
+        try:
+            display = desktop.start_xvfb(size)
+            x = start_openbox(desktop, display, panel)
+            desktop.spawn("game", [binary], x_environment(desktop.env, QT_SCALE_FACTOR=str(scale)))
+
+            def wait_for(what_for, probe, seconds=10):
+                return desktop.wait_for(what_for, probe, seconds, ["game", "openbox"])
+            main = main_window_of(x, wait_for)
+            g = x.geometry(main)
+            area = x.numbers(None, "_NET_WORKAREA")[:4]
+            # Qt rounds a place and a size to X's pixels at a scale between:
+            # a place may be one of them off.
+            slack = 1
+            screen = f"screen {size[0]}x{size[1]}, available {area[2]}x{area[3]} at ({area[0]}, {area[1]})"
+
+            def check(window, rect, own):
+                where = f"{window} {rect[2]}x{rect[3]} at ({rect[0]}, {rect[1]}), its own place {own}; {screen}"
+                print(f"{what}: {where}", flush=True)
+                report.check(f"{what}: the {window} on the screen, at its own place along each side or moved "
+                             f"no further than it must", placed_as_it_fits(rect, own, area, slack), where)
+            check("main window", (g["x"], g["y"], g["width"], g["height"]),
+                  tuple(round(c * scale) for c in MAIN_PLACE))
+            name = os.path.join(pictures or "", f"fit_{size[0]}x{size[1]}_{scale:g}_panel{panel}")
+
+            def lit(left, top, width, height, share, step=1):
+                """A picture of the window once more than `share` of that
+                part of it is lit. X gives no pixels of a window beyond the
+                screen's edge: the screen's are read then."""
+                whole = (g["x"] >= 0 and g["y"] >= 0 and g["x"] + g["width"] <= size[0]
+                         and g["y"] + g["height"] <= size[1])
+                shot = x.picture(main if whole else x.root.id)
+                if shot is None:
+                    return None
+                width, height = min(width, size[0] - g["x"] - left), min(height, size[1] - g["y"] - top)
+                share_lit = shot.lit_share(g["x"] - shot.x + left, g["y"] - shot.y + top, width, height, step)
+                return shot if share_lit > share else None
+
+            if not (pictures or about):
+                x.close()
+                return
+            # The window as drawn, on a grey screen where its edges show.
+            title = wait_for("the title drawn", lambda: lit(0, 0, g["width"], g["height"], 0.02, step=5))
+            if pictures:
+                save_png(f"{name}_title.png", size, [title], background=SCREEN_GREY)
+            # The game screen, whose bottom row is what a player missed.
+            x.click(g["x"] + g["width"] // 2, g["y"] + g["height"] // 2)
+            column = [round(c * scale) for c in TRAVEL_COLUMN]
+            shot = wait_for("the game screen", lambda: lit(*column, 0.5))
+            if pictures:
+                save_png(f"{name}_game.png", size, [shot], background=SCREEN_GREY)
+            if about:
+                known = set(x.clients())
+                x.click(g["x"] + round(ABOUT_BUTTON[0] * scale), g["y"] + round(ABOUT_BUTTON[1] * scale))
+                window = wait_for("the About window", lambda: next(
+                    (w for w in x.clients() if w not in known and x.geometry(w)["viewable"] and x.frame_extents(w)),
+                    None))
+                own = tuple(round(c * scale) for c in ABOUT_FRAME_PLACE)
+                # The game moves it once it knows the frame openbox put around it.
+                try:
+                    wait_for("the About window in place",
+                             lambda: placed_as_it_fits(x.frame_rect(window), own, area, slack), 5)
+                except Failure:
+                    pass
+                check("About window, frame and all", x.frame_rect(window), own)
+                if pictures:
+                    save_png(f"{name}_about.png", size, [x.picture(x.root.id)])
+            x.close()
+        except Failure as stuck:
+            report.check(f"{what}: the desktop and the game come up", False, str(stuck))
+            for name in ("game", "openbox"):
+                print(f"--- {name} log ---\n{desktop.tail(name)}")
+
+
 def main():
-    if len(sys.argv) != 2:
-        sys.exit(f"usage: {sys.argv[0]} GAME_BINARY")
+    parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
+    parser.add_argument("binary")
+    parser.add_argument("--pictures", help="keep PNGs of the screens the window is fitted to here")
+    args = parser.parse_args()
+    if args.pictures:
+        os.makedirs(args.pictures, exist_ok=True)
     started = time.monotonic()
     report = Report()
     fonts = None
     with Desktop("velmora-openbox-", fail=Failure) as desktop:
         try:
-            x = start_desktop(desktop, sys.argv[1])
+            x = start_desktop(desktop, args.binary)
             fonts = Fonts(desktop.env["DISPLAY"])
             from support.accessibility import GameTree
             tree = GameTree(seconds=15, fail=Failure, interval=0.05)
@@ -480,6 +623,9 @@ def main():
             if report.failed:
                 for name in ("game", "openbox"):
                     print(f"--- {name} log ---\n{desktop.tail(name)}")
+    for what, size, scale, panel in FIT_SCREENS:
+        fits_on_screen(args.binary, report, what, size, scale, panel, False, args.pictures)
+    fits_on_screen(args.binary, report, *NETBOOK, True, args.pictures)
     print(f"{time.monotonic() - started:.1f} s")
     if report.failed:
         sys.exit("failed:\n  " + "\n  ".join(report.failed))

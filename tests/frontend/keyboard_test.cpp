@@ -137,17 +137,23 @@ private slots:
             const char* spokenName;
         };
         const Expectation expectations[] = {
+            {"start", QAccessible::Button, "Velmora - Zorbex Radare: klikněte pro začátek hry"},
             {"zeme2", QAccessible::Button, "Země"},
             {"kup4", QAccessible::Button, "Nákup"},
             {"Button18", QAccessible::Button, "Zavřít hru"},
             {"credits", QAccessible::EditableText, "Kredity"},
             {"uvert", QAccessible::EditableText, "Úvěr"},
+            {"prijemt", QAccessible::EditableText, "Denní příjem"},
             {"showdny", QAccessible::EditableText, "Počet dní"},
+            {"cena1t", QAccessible::EditableText, "Cena: Potraviny"},
             {"kolik2", QAccessible::EditableText, "Počet: Syntheol"},
             {"muzes3", QAccessible::EditableText, "Můžeš koupit: Dilithium"},
+            {"sklad4", QAccessible::EditableText, "Kusů ve skladu: Zbraně"},
             {"Label12", QAccessible::StaticText, "Můžeš koupit"},
             {"lokalita", QAccessible::StaticText, "Země"},
             {"Corvane", QAccessible::Graphic, "Loď Corvane"},
+            {"Talvessa", QAccessible::Graphic, "Loď Talvessa"},
+            {"brisbut", QAccessible::Button, "Loď Brisel"},
             {"Image6", QAccessible::Graphic, "Základna"},
         };
         for (const Expectation& e : expectations) {
@@ -156,6 +162,9 @@ private slots:
             QCOMPARE(accessible->role(), e.role);
             QCOMPARE(accessible->text(QAccessible::Name), QString::fromUtf8(e.spokenName));
         }
+        QCOMPARE(QAccessible::queryAccessibleInterface(game.about->findChild<QWidget*>(QStringLiteral("Label1")))
+                     ->text(QAccessible::Name),
+            QStringLiteral("VELMORA - ZORBEX RADARE"));
         // The displays speak their current figures.
         QCOMPARE(QAccessible::queryAccessibleInterface(game.get("credits"))->text(QAccessible::Value),
             QStringLiteral("34567"));
