@@ -51,6 +51,14 @@ def lit_share(rows):
     return sum(1 for row in rows for pixel in row if max(pixel) > DARK) / total
 
 
+def mismatch(own, seen, tolerance=DARK):
+    """The share of pixels of two pictures of the same size that differ by
+    more than `tolerance` in a channel."""
+    own_pixels, seen_pixels = own.getdata(), seen.convert("RGB").getdata()
+    differ = sum(1 for a, b in zip(own_pixels, seen_pixels) if max(abs(x - y) for x, y in zip(a, b)) > tolerance)
+    return differ / max(1, len(own_pixels))
+
+
 def save_png(path, size, layers, background=(0, 0, 0)):
     """Writes a PNG of a screen of `size` with each picture laid at its own
     place, bottom to top, on `background`: the screen as a compositor shows
