@@ -370,6 +370,20 @@ class Run:
                           f"_NET_FRAME_EXTENTS (left, right, top, bottom)={self.x.frame_extents(box)}, "
                           f"frame {frame} (x, y, width, height), centre of {on} {aim}, frame centre off by {off}; "
                           f"client {self.x.geometry(box)}")
+        if self.wm.attaches_boxes:
+            # The game takes the place the window manager gave the box
+            # rather than holding on to its own: what it tells a screen
+            # magnifier, and where the box's own menus open, are where the
+            # player sees the box.
+            place = self.place(box)
+            try:
+                believed = self.wait_for("the game to know the box's place",
+                                         lambda: place in self.tree.fresh().box_places(), 2)
+            except Failure:
+                believed = False
+            self.report.check(f"{what}: the game knows the place the window manager gave it", bool(believed),
+                              f"the box at {place} (x, y, width, height); the game's open boxes over AT-SPI at "
+                              f"{self.tree.fresh().box_places()}")
         if self.shell is not None:
             self.check_shown(what, box)
 
