@@ -36,14 +36,14 @@ and "x" ending the game with status 0; and the game on the accessibility bus
 once. Under GNOME Shell, also that every window and box is shown whole on
 the compositor's screen, that the shell gives the focus back to the game,
 and that it counts the game's windows to the installed desktop file (with
-pictures of the overview and its list of applications). Where the GTK
-theme is loaded, the box
-is also checked as the GTK theme lays it out: its short text on one line,
-its caption whole in the title bar, and the error box showing the icon
-theme's own error icon. Every check prints the values it read; the window
-manager's version comes first. With --screenshot, the screen with the box
-up is kept as a PNG; with --pictures, the error box, the About window and
-the game screen with every purchase panel open too.
+pictures of the overview and its list of applications) when the game is
+installed for it. Where the GTK theme is loaded, the box is also checked as
+the GTK theme lays it out: its short text on one line, its caption whole in
+the title bar, and the error box showing the icon theme's own error icon.
+Every check prints the values it read; the window manager's version comes
+first. With --screenshot, the screen with the box up is kept as a PNG; with
+--pictures, the error box, the About window and the game screen with every
+purchase panel open too.
 
 Debian's own Python, for python3-xlib, python3-pyatspi, gi (Pango) and
 python3-pil; needs dbus-daemon, and gnome-shell or mutter, or kwin-x11 or
@@ -546,7 +546,8 @@ def main():
         run.main_window()
         if run.shell is not None:
             run.overview(args.pictures)
-            run.application(args.pictures if args.install_from else None)
+            if args.install_from:
+                run.application(args.pictures)
         run.start_game()
         run.theme()
         run.message_box(args.screenshot)
