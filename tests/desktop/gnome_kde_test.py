@@ -72,6 +72,14 @@ CENTRE_SLACK = 2
 # (run as root, it warns of that) may lie over a row or two of the game's
 # top edge; another window over it, or the overview, changes far more.
 SHOWN_MISMATCH = 0.02
+# The shell's top bar and the dash beneath its list of applications, as far
+# as they reach into a 1280 x 1024 screen, and the sizes the list draws its
+# icons at there (GNOME Shell 43's large and medium icon sizes).
+SHELL_BAR = 40
+SHELL_DASH = 170
+GRID_ICON_SIDES = (96, 64)
+# The icon the list draws from, of the icon theme's pictures of the game.
+INSTALLED_ICON = "share/icons/hicolor/256x256/apps/org.example.velmora.png"
 # The quantity box the error box comes from, and what is typed there.
 QUANTITY = "Počet: Potraviny"
 TYPED = "abc"
@@ -189,19 +197,38 @@ class Run:
                           f"frame {frame} (x, y, width, height), {share:.1%} of its pixels differ on the "
                           f"compositor's screenshot")
 
-    def application(self, pictures):
+    def application(self, prefix, pictures):
         """The shell counts the game's window to the installed desktop file,
         so its dash, top bar and list of applications show the game by that
-        file's name and icon."""
+        file's name and icon; the list holds only programs with a desktop
+        file, and shows the game's icon from the installed icon theme."""
         apps = {info["app-id"] for info in self.shell.windows().values() if info.get("title") == game.TITLE}
         self.report.check(f"shell: the game's windows are the application {game.APP_ID}.desktop",
                           apps == {f"{game.APP_ID}.desktop"}, f"app ids {sorted(apps)}")
+        from PIL import Image
+        with Image.open(os.path.join(prefix, INSTALLED_ICON)) as installed:
+            icon = installed.convert("RGBA")
+        # The list of applications, between the top bar and the dash (which
+        # shows the running game's icon too).
+        area = (0, SHELL_BAR, self.screen[0], self.screen[1] - SHELL_DASH)
+        self.shell.show_applications()
+
+        def icon_found():
+            seen = self.shell.screenshot()
+            found = min(screenshot.find(seen, icon.resize((side, side), Image.Resampling.LANCZOS), area) + (side,)
+                        for side in GRID_ICON_SIDES)
+            return found if found[0] <= ICON_MATCH else None
+        try:
+            found = self.wait_for("the game's icon in the list of applications", icon_found, 10)
+        except Failure:
+            found = None
+        self.report.check("shell: the list of applications shows the installed icon", found is not None,
+                          f"{INSTALLED_ICON} at {found[2]} px, mean difference {found[0]:.1f} per channel at "
+                          f"{found[1]}" if found else f"not found at {GRID_ICON_SIDES} px in {area}")
         if pictures:
-            self.shell.show_applications()
-            time.sleep(1)
             self.save_screenshot(os.path.join(pictures, f"{self.wm.name}_applications.png"), [])
-            self.shell.leave_overview()
-            self.wait_for("the overview to go", lambda: not self.shell.overview_active(), 5)
+        self.shell.leave_overview()
+        self.wait_for("the overview to go", lambda: not self.shell.overview_active(), 5)
 
     def start_game(self):
         self.click(game.START)
@@ -547,7 +574,7 @@ def main():
         if run.shell is not None:
             run.overview(args.pictures)
             if args.install_from:
-                run.application(args.pictures)
+                run.application(prefix, args.pictures)
         run.start_game()
         run.theme()
         run.message_box(args.screenshot)
