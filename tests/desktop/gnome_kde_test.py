@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
-"""The real game under the window managers most desktops run: GNOME's mutter,
-KDE's KWin and Xfce's xfwm4.
+"""The real game under the window managers most desktops run: GNOME Shell,
+GNOME's bare mutter, KDE's KWin and Xfce's xfwm4.
 
+    gnome_kde_test.py gnome-shell GAME_BINARY [--install-from BUILD] [--screenshot PNG] [--pictures DIR]
     gnome_kde_test.py mutter GAME_BINARY [--screenshot PNG] [--pictures DIR]
     gnome_kde_test.py kwin GAME_BINARY [--screenshot PNG] [--pictures DIR]
     gnome_kde_test.py xfwm4 GAME_BINARY [--screenshot PNG] [--pictures DIR]
@@ -9,6 +10,13 @@ KDE's KWin and Xfce's xfwm4.
 mutter runs as GNOME runs it, a Wayland compositor (headless here, with one
 1280 x 1024 virtual monitor), and the game comes up on its XWayland, with the
 X display and the Xauthority file mutter hands to the programs it starts.
+GNOME Shell runs the same way, as a GNOME session on Wayland runs it: with
+a system bus of its own beside the session bus, and GNOME's own settings,
+under which the shell attaches a modal box to its window and centres it
+there; the shell starts in its overview, which the test leaves as the
+player does, and its own screenshot shows what the player sees. With
+--install-from, the game is installed from that build folder into a
+temporary prefix the shell reads, and the installed game is run.
 KWin runs as Plasma's X11 session runs it, kwin_x11 on an X server (Xvfb),
 with the Breeze window decoration; kwin_wayland needs file capabilities a
 container does not give. xfwm4 runs as Xfce's session runs it when the
@@ -21,19 +29,25 @@ is installed, Plasma's settings and Breeze's icons under KDE.
 
 Either way the test has its own session bus, runtime folder and home, and
 checks what the player meets: the main window in its fixed place, frameless;
-a message box centred on the screen, frame and title bar included, closed by
-Enter with the focus back on the game; the About window a utility window
-transient for the game's; and "x" ending the game with status 0; and the
-game on the accessibility bus once. Where the GTK theme is loaded, the box
-is also checked as the GTK theme lays it out: its short text on one line,
-its caption whole in the title bar, and the error box showing the icon
-theme's own error icon. Every check prints the values it read; the window
-manager's version comes first. With --screenshot, the screen with the box
-up is kept as a PNG; with --pictures, the error box, the About window and
-the game screen with every purchase panel open too.
+a message box centred on the screen (under GNOME Shell, on the game's
+window), frame and title bar included, closed by Enter with the focus back
+on the game; the About window a utility window transient for the game's;
+and "x" ending the game with status 0; and the game on the accessibility bus
+once. Under GNOME Shell, also that every window and box is shown whole on
+the compositor's screen, that the shell gives the focus back to the game,
+and that it counts the game's windows to the installed desktop file (with
+pictures of the overview and its list of applications) when the game is
+installed for it. Where the GTK theme is loaded, the box is also checked as
+the GTK theme lays it out: its short text on one line, its caption whole in
+the title bar, and the error box showing the icon theme's own error icon.
+Every check prints the values it read; the window manager's version comes
+first. With --screenshot, the screen with the box up is kept as a PNG; with
+--pictures, the error box, the About window and the game screen with every
+purchase panel open too.
 
 Debian's own Python, for python3-xlib, python3-pyatspi, gi (Pango) and
-python3-pil; needs dbus-daemon, and mutter, or kwin-x11 or xfwm4 with Xvfb.
+python3-pil; needs dbus-daemon, and gnome-shell or mutter, or kwin-x11 or
+xfwm4 with Xvfb.
 Exits with 77 when the window manager is not installed."""
 import argparse
 import glob
@@ -53,6 +67,19 @@ from support.window_managers import DESKTOPS
 # Within this many pixels of the screen's centre counts as centred: a box of
 # odd size cannot sit closer than half a pixel.
 CENTRE_SLACK = 2
+# A window counts as shown whole when no more than this share of its pixels
+# differ on the compositor's screen: a notification banner of the shell's
+# (run as root, it warns of that) may lie over a row or two of the game's
+# top edge; another window over it, or the overview, changes far more.
+SHOWN_MISMATCH = 0.02
+# The shell's top bar and the dash beneath its list of applications, as far
+# as they reach into a 1280 x 1024 screen, and the sizes the list draws its
+# icons at there (GNOME Shell 43's large and medium icon sizes).
+SHELL_BAR = 40
+SHELL_DASH = 170
+GRID_ICON_SIDES = (96, 64)
+# The icon the list draws from, of the icon theme's pictures of the game.
+INSTALLED_ICON = "share/icons/hicolor/256x256/apps/org.example.velmora.png"
 # The quantity box the error box comes from, and what is typed there.
 QUANTITY = "Počet: Potraviny"
 TYPED = "abc"
@@ -73,6 +100,7 @@ class Run:
     def __init__(self, desktop, wm, binary, report):
         self.desktop, self.wm, self.report = desktop, wm, report
         self.display = wm.start(desktop)
+        self.shell = None
         # This process reads the same display and bus as the game.
         for key in ("DISPLAY", "XAUTHORITY", "DBUS_SESSION_BUS_ADDRESS"):
             if key in desktop.env:
@@ -83,6 +111,11 @@ class Run:
         root = self.x.geometry(self.x.root.id)
         self.screen = (root["width"], root["height"])
         print(f"{running} manages {self.display}, a {self.screen[0]}x{self.screen[1]} screen", flush=True)
+        if wm.name == "gnome-shell":
+            from support import gnome_shell
+            self.shell = gnome_shell.Shell(desktop.env["DBUS_SESSION_BUS_ADDRESS"])
+            # Its D-Bus interface comes up once the shell's own scripts run.
+            self.wait_for("the shell's D-Bus interface", lambda: probe_shell(self.shell.overview_active), 60)
         game_env = dict(wm.game_environment(desktop.env), QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
         self.game = desktop.spawn("game", [binary], game_env)
         self.main = None
@@ -126,6 +159,76 @@ class Run:
         self.report.check("main window frameless", bool(frameless),
                           f"_MOTIF_WM_HINTS flags={flags:#x} decorations={decorations:#x}, "
                           f"_NET_FRAME_EXTENTS={extents}")
+
+    def overview(self, pictures):
+        """The shell comes up in its overview, where the game's window shows
+        as a small picture among the workspace's; the player leaves it (Esc,
+        or a click on the window) to play."""
+        up = self.shell.overview_active()
+        print(f"shell: overview {'up' if up else 'not up'} with the game's window in it", flush=True)
+        if pictures:
+            self.save_screenshot(os.path.join(pictures, f"{self.wm.name}_overview.png"), [])
+        self.shell.leave_overview()
+        self.wait_for("the overview to go", lambda: not self.shell.overview_active(), 5)
+        self.check_shown("main window", self.main)
+
+    def check_shown(self, what, window):
+        """The window's pixels, frame and all, are what the compositor shows
+        on the screen at its place: nothing of the shell's covers it."""
+        frame = self.x.frame_rect(window) or self.place(window)
+
+        def mismatch():
+            own = self.x.picture(self.x.top_level(window))
+            seen = self.shell.screenshot()
+            x, y, width, height = frame
+            if x < 0 or y < 0 or x + width > seen.width or y + height > seen.height:
+                return 1.0
+            # The frame's X window may reach beyond the frame the player sees
+            # (mutter's invisible borders, where a drag resizes).
+            left, top = x - own.x, y - own.y
+            return screenshot.mismatch(own.image.crop((left, top, left + width, top + height)),
+                                       seen.crop((x, y, x + width, y + height)))
+        try:
+            self.wait_for(f"the {what} on the screen", lambda: mismatch() <= SHOWN_MISMATCH, 3)
+        except Failure:
+            pass
+        share = mismatch()
+        self.report.check(f"{what}: shown whole on the screen", share <= SHOWN_MISMATCH,
+                          f"frame {frame} (x, y, width, height), {share:.1%} of its pixels differ on the "
+                          f"compositor's screenshot")
+
+    def application(self, prefix, pictures):
+        """The shell counts the game's window to the installed desktop file,
+        so its dash, top bar and list of applications show the game by that
+        file's name and icon; the list holds only programs with a desktop
+        file, and shows the game's icon from the installed icon theme."""
+        apps = {info["app-id"] for info in self.shell.windows().values() if info.get("title") == game.TITLE}
+        self.report.check(f"shell: the game's windows are the application {game.APP_ID}.desktop",
+                          apps == {f"{game.APP_ID}.desktop"}, f"app ids {sorted(apps)}")
+        from PIL import Image
+        with Image.open(os.path.join(prefix, INSTALLED_ICON)) as installed:
+            icon = installed.convert("RGBA")
+        # The list of applications, between the top bar and the dash (which
+        # shows the running game's icon too).
+        area = (0, SHELL_BAR, self.screen[0], self.screen[1] - SHELL_DASH)
+        self.shell.show_applications()
+
+        def icon_found():
+            seen = self.shell.screenshot()
+            found = min(screenshot.find(seen, icon.resize((side, side), Image.Resampling.LANCZOS), area) + (side,)
+                        for side in GRID_ICON_SIDES)
+            return found if found[0] <= ICON_MATCH else None
+        try:
+            found = self.wait_for("the game's icon in the list of applications", icon_found, 10)
+        except Failure:
+            found = None
+        self.report.check("shell: the list of applications shows the installed icon", found is not None,
+                          f"{INSTALLED_ICON} at {found[2]} px, mean difference {found[0]:.1f} per channel at "
+                          f"{found[1]}" if found else f"not found at {GRID_ICON_SIDES} px in {area}")
+        if pictures:
+            self.save_screenshot(os.path.join(pictures, f"{self.wm.name}_applications.png"), [])
+        self.shell.leave_overview()
+        self.wait_for("the overview to go", lambda: not self.shell.overview_active(), 5)
 
     def start_game(self):
         self.click(game.START)
@@ -184,12 +287,22 @@ class Run:
             raise Failure("a box that stays blocks the game")
         try:
             self.wait_for("the focus back on the main window",
-                          lambda: self.x.focus() == self.main and self.x.active() == self.main, 3)
+                          lambda: self.x.focus() == self.main and self.x.active() == self.main
+                          and self.shell_focus() in (None, game.MAIN_SIZE), 3)
             back = True
         except Failure:
             back = False
         self.report.check("box: focus back on the main window after it", back,
-                          f"X focus {self.x.focus()}, _NET_ACTIVE_WINDOW {self.x.active()}, main window {self.main}")
+                          f"X focus {self.x.focus()}, _NET_ACTIVE_WINDOW {self.x.active()}, main window {self.main}"
+                          f"{'' if self.shell is None else f', the shell focuses a window of {self.shell_focus()}'}")
+
+    def shell_focus(self):
+        """The size of the window the shell says has the focus, or None
+        without a shell."""
+        if self.shell is None:
+            return None
+        return next(((info["width"], info["height"]) for info in self.shell.windows().values()
+                     if info.get("has-focus")), ())
 
     def check_one_line(self, labels):
         # The OK button holds one line of the same font with a little room
@@ -243,7 +356,7 @@ class Run:
         self.x.key("Return")
         self.wait_for("the error box to close on Enter", lambda: box not in self.x.clients(), 5)
         self.wait_for("the focus back on the main window after the error box",
-                      lambda: self.x.focus() == self.main, 3)
+                      lambda: self.x.focus() == self.main and self.shell_focus() in (None, game.MAIN_SIZE), 3)
 
     def panels(self, pictures):
         """Every purchase panel open on the game screen, as a picture."""
@@ -255,9 +368,15 @@ class Run:
 
     def check_centred(self, box, what="box"):
         # The player sees the whole frame as the box, title bar included: it
-        # is the frame that belongs in the middle of the screen. The game may
-        # place the box once more when the window manager has framed it.
-        aim = (self.screen[0] / 2, self.screen[1] / 2)
+        # is the frame that belongs in the middle of the screen, or of the
+        # game's window where the window manager attaches boxes to their
+        # window. The game may place the box once more when the window
+        # manager has framed it.
+        if self.wm.attaches_boxes:
+            x, y, width, height = self.place(self.main)
+            aim, on = (x + width / 2, y + height / 2), "the game's window"
+        else:
+            aim, on = (self.screen[0] / 2, self.screen[1] / 2), "the screen"
 
         def offset():
             frame = self.x.frame_rect(box)
@@ -274,10 +393,26 @@ class Run:
         except Failure:
             pass
         frame, off = self.x.frame_rect(box), offset()
-        self.report.check(f"{what}: frame centred on the screen", centred(),
+        self.report.check(f"{what}: frame centred on {on}", centred(),
                           f"_NET_FRAME_EXTENTS (left, right, top, bottom)={self.x.frame_extents(box)}, "
-                          f"frame {frame} (x, y, width, height), screen centre {aim}, frame centre off by {off}; "
+                          f"frame {frame} (x, y, width, height), centre of {on} {aim}, frame centre off by {off}; "
                           f"client {self.x.geometry(box)}")
+        if self.wm.attaches_boxes:
+            # The game takes the place the window manager gave the box
+            # rather than holding on to its own: what it tells a screen
+            # magnifier, and where the box's own menus open, are where the
+            # player sees the box.
+            place = self.place(box)
+            try:
+                believed = self.wait_for("the game to know the box's place",
+                                         lambda: place in self.tree.fresh().box_places(), 2)
+            except Failure:
+                believed = False
+            self.report.check(f"{what}: the game knows the place the window manager gave it", bool(believed),
+                              f"the box at {place} (x, y, width, height); the game's open boxes over AT-SPI at "
+                              f"{self.tree.fresh().box_places()}")
+        if self.shell is not None:
+            self.check_shown(what, box)
 
     def about_window(self, pictures=None):
         known = set(self.x.clients())
@@ -294,6 +429,8 @@ class Run:
                           f"WM_TRANSIENT_FOR={[hex(p) for p in parents]}, main window {self.main:#x}")
         print(f"About window: frame {self.x.frame_rect(about)}, _NET_FRAME_EXTENTS={self.x.frame_extents(about)}",
               flush=True)
+        if self.shell is not None:
+            self.check_shown("About window", about)
         if pictures:
             time.sleep(0.5)
             self.save_screenshot(os.path.join(pictures, f"{self.wm.name}_about.png"), [self.main, about])
@@ -310,13 +447,36 @@ class Run:
         self.report.check("\"x\" ends the game with status 0", status == 0, f"exit status {status}")
 
     def save_screenshot(self, path, windows):
-        """The screen as the player sees it, from each window's own pixels
-        with the frame the window manager drew, bottom to top, on black.
-        (XWayland has no picture of its root window, the compositor owns the
-        screen; Xvfb's is stale under a window manager that redirects.)"""
+        """The screen as the player sees it: the shell's own screenshot, or
+        else from each window's own pixels with the frame the window manager
+        drew, bottom to top, on black. (XWayland has no picture of its root
+        window, the compositor owns the screen; Xvfb's is stale under a
+        window manager that redirects.)"""
+        if self.shell is not None:
+            self.shell.screenshot().save(path, "PNG")
+            print(f"screenshot kept in {path}", flush=True)
+            return
         layers = [self.x.picture(self.x.top_level(window)) for window in windows]
         screenshot.save_png(path, self.screen, [layer for layer in layers if layer is not None])
         print(f"screenshot kept in {path}", flush=True)
+
+
+def probe_shell(ask):
+    """ask()'s answer, or None while the shell does not answer yet."""
+    try:
+        return (ask(),)
+    except Failure:
+        return None
+
+
+def install(build, prefix):
+    """The game installed from its build folder into `prefix`, as a player
+    installs it; returns the installed program."""
+    done = subprocess.run(["cmake", "--install", build, "--prefix", prefix], capture_output=True, text=True,
+                          timeout=120, check=False)
+    if done.returncode != 0:
+        raise Failure(f"cmake --install failed: {done.stdout[-1000:]}{done.stderr[-1000:]}")
+    return os.path.join(prefix, "games", "velmora")
 
 
 def title_width(text, font):
@@ -384,6 +544,9 @@ def main():
     parser.add_argument("binary")
     parser.add_argument("--screenshot", help="keep a PNG of the screen with the box up")
     parser.add_argument("--pictures", help="keep PNGs of the error box, the About window and the panels here")
+    parser.add_argument("--install-from", metavar="BUILD",
+                        help="install the game from this build folder into a temporary prefix, where the "
+                             "desktop finds its desktop file and icon, and run the installed game")
     args = parser.parse_args()
     if args.pictures:
         os.makedirs(args.pictures, exist_ok=True)
@@ -398,8 +561,20 @@ def main():
     report = Report()
     desktop = Desktop(f"velmora-{wm.name}-", fail=Failure)
     try:
-        run = Run(desktop, wm, os.path.abspath(args.binary), report)
+        binary = os.path.abspath(args.binary)
+        if args.install_from:
+            prefix = desktop.path("prefix")
+            binary = install(args.install_from, prefix)
+            # As a session where the game is installed finds it: GLib lists
+            # a desktop file only when its program is on the PATH.
+            desktop.env.update(XDG_DATA_DIRS=f"{prefix}/share:/usr/local/share:/usr/share",
+                               PATH=f"{os.path.dirname(binary)}:{desktop.env['PATH']}")
+        run = Run(desktop, wm, binary, report)
         run.main_window()
+        if run.shell is not None:
+            run.overview(args.pictures)
+            if args.install_from:
+                run.application(prefix, args.pictures)
         run.start_game()
         run.theme()
         run.message_box(args.screenshot)

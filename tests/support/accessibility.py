@@ -127,6 +127,19 @@ class GameTree:
     def height(self, node):
         return node.queryComponent().getExtents(self.atspi.DESKTOP_COORDS).height
 
+    def box_places(self):
+        """(x, y, width, height) on the screen of each open message box, as
+        the game itself believes it to be."""
+        found = []
+        for node in self.box_nodes():
+            try:
+                if node.getRoleName() in ("dialog", "alert"):
+                    extents = node.queryComponent().getExtents(self.atspi.DESKTOP_COORDS)
+                    found.append((extents.x, extents.y, extents.width, extents.height))
+            except self.gone:
+                continue
+        return found
+
     def box_labels(self):
         """(text, height) of each label showing in the game's open message
         boxes."""

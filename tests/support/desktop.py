@@ -32,6 +32,22 @@ NOT_PRIVATE = ("DBUS_", "XDG_", "AT_SPI", "QT_", "WAYLAND", "GTK_", "GSETTINGS",
                "DESKTOP_SESSION", "NO_AT_BRIDGE")
 
 
+SYSTEM_BUS_CONFIG = """<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
+ "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
+<busconfig>
+  <type>system</type>
+  <listen>unix:dir={folder}</listen>
+  <auth>EXTERNAL</auth>
+  <policy context="default">
+    <allow user="*"/>
+    <allow own="*"/>
+    <allow send_destination="*" eavesdrop="true"/>
+    <allow eavesdrop="true"/>
+  </policy>
+</busconfig>
+"""
+
+
 class Desktop:
     """Programs started for one test, each leading a process group of its own
     with its output in a log of its own.
@@ -140,6 +156,20 @@ class Desktop:
         address = self.spawn_reporting("dbus", ["dbus-daemon", "--session", "--nofork", "--nopidfile"],
                                        lambda fd: [f"--print-address={fd}"])
         self.env["DBUS_SESSION_BUS_ADDRESS"] = address
+        return address
+
+    def start_system_bus(self):
+        """A system bus of its own, for a desktop shell that will not start
+        without one (GNOME Shell asks it for logind, accounts and power):
+        every name may be owned and every call made, and nothing is started
+        on demand, so the shell meets no services and gets on without them.
+        Returns its address."""
+        config = self.path("system-bus.conf")
+        with open(config, "w", encoding="utf-8") as out:
+            out.write(SYSTEM_BUS_CONFIG.format(folder=self.dir))
+        address = self.spawn_reporting("system-bus", ["dbus-daemon", f"--config-file={config}", "--nofork",
+                                                      "--nopidfile"], lambda fd: [f"--print-address={fd}"])
+        self.env["DBUS_SYSTEM_BUS_ADDRESS"] = address
         return address
 
     def wait_for(self, what, probe, seconds=20.0, watched=()):

@@ -51,6 +51,39 @@ def lit_share(rows):
     return sum(1 for row in rows for pixel in row if max(pixel) > DARK) / total
 
 
+def mismatch(own, seen, tolerance=DARK):
+    """The share of pixels of two pictures of the same size that differ by
+    more than `tolerance` in a channel."""
+    own_pixels, seen_pixels = own.getdata(), seen.convert("RGB").getdata()
+    differ = sum(1 for a, b in zip(own_pixels, seen_pixels) if max(abs(x - y) for x, y in zip(a, b)) > tolerance)
+    return differ / max(1, len(own_pixels))
+
+
+def find(screen, image, area, step=8):
+    """(mean difference per channel, (x, y)) of the place within `area`
+    (left, top, right, bottom) of the Pillow image `screen` where the RGBA
+    `image`, laid on the area's background, matches best: sought on both
+    shrunk `step` times, then pixel by pixel around the best place."""
+    from PIL import ImageChops, ImageStat
+    width, height = image.size
+    laid = Image.new("RGB", image.size, screen.getpixel((area[0], area[1])))
+    laid.paste(image, (0, 0), image)
+
+    def difference(one, other):
+        return sum(ImageStat.Stat(ImageChops.difference(one, other)).mean) / 3
+
+    left, top, right, bottom = area
+    small = screen.crop(area).resize(((right - left) // step, (bottom - top) // step), Image.Resampling.BOX)
+    small_laid = laid.resize((width // step, height // step), Image.Resampling.BOX)
+    rough = min((difference(small.crop((x, y, x + small_laid.width, y + small_laid.height)), small_laid),
+                 (left + x * step, top + y * step))
+                for y in range(small.height - small_laid.height + 1) for x in range(small.width - small_laid.width + 1))
+    _, (near_x, near_y) = rough
+    return min((difference(screen.crop((x, y, x + width, y + height)), laid), (x, y))
+               for y in range(max(top, near_y - step), min(bottom - height, near_y + step) + 1)
+               for x in range(max(left, near_x - step), min(right - width, near_x + step) + 1))
+
+
 def save_png(path, size, layers, background=(0, 0, 0)):
     """Writes a PNG of a screen of `size` with each picture laid at its own
     place, bottom to top, on `background`: the screen as a compositor shows

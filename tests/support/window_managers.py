@@ -1,11 +1,13 @@
 """The window managers the desktop tests run the game under, each started as
-its desktop starts it, on a private Desktop: GNOME's mutter (a headless
-Wayland compositor, the game on its XWayland), KDE's kwin_x11, Xfce's xfwm4
-and openbox, the last three on Xvfb. Each says which desktop's session it
+its desktop starts it, on a private Desktop: GNOME Shell and GNOME's bare
+mutter (each a headless Wayland compositor, the game on its XWayland), KDE's
+kwin_x11, Xfce's xfwm4 and openbox, the last three on Xvfb. Each says which desktop's session it
 stands for (support.sessions), the title bar font it draws captions in, when
 known, and how the game's environment is made from the desktop's. Standard
 library only."""
+import glob
 import os
+import re
 import subprocess
 
 from support import game, sessions
@@ -24,6 +26,7 @@ def version(args, env=None):
 
 class Mutter:
     name = "mutter"
+    attaches_boxes = False
     program = "mutter"
     window_manager = "Mutter"
     session = "GNOME"
@@ -55,9 +58,50 @@ class Mutter:
         return dict(env)
 
 
+class GnomeShell:
+    """GNOME Shell as a GNOME session on Wayland runs it: its own settings
+    (the session's XDG_CURRENT_DESKTOP=GNOME turns on GNOME's overrides of
+    mutter's, modal boxes attached to their window among them), a system
+    bus beside the session bus, and XWayland started with it. Headless here,
+    with one virtual monitor of the tests' screen."""
+    name = "gnome-shell"
+    program = "gnome-shell"
+    window_manager = "GNOME Shell"
+    session = "GNOME"
+    title_font = Mutter.title_font
+    # GNOME's settings attach a modal box to its window: the shell centres
+    # it there and keeps it there.
+    attaches_boxes = True
+    # What the shell says once its XWayland is up, and where it keeps the
+    # Xauthority file it hands its programs.
+    DISPLAY_LINE = re.compile(r"Using public X11 display (:[0-9]+)")
+    XAUTHORITY = ".mutter-Xwaylandauth.*"
+
+    def start(self, desktop):
+        print(f"window manager: {version(['gnome-shell', '--version'])}", flush=True)
+        desktop.start_system_bus()
+        desktop.start_bus()
+        desktop.env.update(sessions.session_environment(self.session, "wayland"), WAYLAND_DISPLAY=WAYLAND_SOCKET)
+        desktop.spawn("gnome-shell", ["gnome-shell", "--wayland", "--headless", "--virtual-monitor",
+                                      f"{game.SCREEN[0]}x{game.SCREEN[1]}", "--wayland-display", WAYLAND_SOCKET])
+        # gnome-session learns the display from the shell over the bus; a
+        # session without it reads the shell's own word on it.
+        display = desktop.wait_for("the shell's XWayland", lambda: self.DISPLAY_LINE.search(
+            desktop.tail("gnome-shell", chars=100000)), 60, ["gnome-shell"]).group(1)
+        runtime = desktop.env["XDG_RUNTIME_DIR"]
+        xauthority = desktop.wait_for("the shell's Xauthority file", lambda: glob.glob(
+            os.path.join(runtime, self.XAUTHORITY)), 10, ["gnome-shell"])[0]
+        desktop.env.update(DISPLAY=display, XAUTHORITY=xauthority)
+        return display
+
+    def game_environment(self, env):
+        return dict(env)
+
+
 class OnXvfb:
     """A window manager on a private Xvfb with its bus, the game an X
     client beside it; run() starts the window manager itself."""
+    attaches_boxes = False
 
     def start(self, desktop):
         display = desktop.start_xvfb()
@@ -132,4 +176,4 @@ class Openbox(OnXvfb):
         return "openbox-again"
 
 
-DESKTOPS = {desktop.name: desktop for desktop in (Mutter(), KWin(), Xfwm4(), Openbox())}
+DESKTOPS = {desktop.name: desktop for desktop in (Mutter(), GnomeShell(), KWin(), Xfwm4(), Openbox())}
