@@ -30,6 +30,7 @@ from gi.repository import GdkX11, Pango, PangoFT2, PangoXft  # noqa: E402
 
 from support import x11  # noqa: E402
 from support.desktop import Desktop, Failure  # noqa: E402
+from support.processes import wait_for  # noqa: E402
 from support.game import (ABOUT_BUTTON, ABOUT_TITLE, ALREADY_HERE, BUY_FOOD, CLOSE_BUTTON, EARTH,  # noqa: E402
                           MAIN_PLACE, MAIN_SIZE, MINIMISE_BUTTON, NOT_A_NUMBER as ERROR_TEXT, OSTVAR,
                           QUANTITY_FOOD, SCREEN, TAVREN, TITLE, x_environment)
@@ -67,6 +68,9 @@ RC_XML = """<?xml version="1.0" encoding="UTF-8"?>
 # platform theme: "Sans Serif" at 9 points, at the 96 dpi Qt assumes on X.
 MESSAGE_FONT = "Sans Serif 9"
 QT_DPI = 96.0
+# How long a step waits for what it asked for, unless it says: a wait that
+# runs out fails its step, and the steps after it still run.
+STEP = 5.0
 
 
 # --- Text as pango lays it out ------------------------------------------------
@@ -128,9 +132,9 @@ def start_desktop(desktop, binary):
     rc = desktop.path("rc.xml")
     with open(rc, "w", encoding="utf-8") as f:
         f.write(RC_XML)
-    desktop.spawn("openbox", ["openbox", "--sm-disable", "--config-file", rc])
+    openbox = desktop.spawn("openbox", ["openbox", "--sm-disable", "--config-file", rc])
     x = x11.Display(display)
-    desktop.wait_for("openbox to manage the screen", lambda: x.window_manager() == "Openbox", 10, ["openbox"])
+    wait_for("openbox to manage the screen", lambda: x.window_manager() == "Openbox", 10, openbox)
     desktop.spawn("game", [binary], x_environment(desktop.env, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1"))
     return x
 
@@ -160,14 +164,11 @@ def title_bar(x, window):
 class Run:
     def __init__(self, desktop, x, report, fonts, tree):
         self.desktop, self.x, self.report, self.fonts, self.tree = desktop, x, report, fonts, tree
+        self.watched = [desktop.find("game"), desktop.find("openbox")]
         self.main = None
         self.line = fonts.message_line_height()
         print(f"one line of a box's text: {self.line:.1f} px; caption in openbox's title font: "
               f"{fonts.title_width(TITLE):.1f} px", flush=True)
-
-    def wait_for(self, what, probe, seconds=5.0):
-        # A wait that runs out fails its step; the steps after it still run.
-        return self.desktop.wait_for(what, probe, seconds, ["game", "openbox"])
 
     def click(self, point):
         """A click on the main window, `point` from its top left corner."""
@@ -250,7 +251,7 @@ class Run:
                     return window
             return None
         try:
-            return self.wait_for(what, probe)
+            return wait_for(what, probe, STEP, self.watched)
         except Failure as stuck:
             seen = [(hex(w), self.x.text(w, "WM_NAME"), self.x.wm_state(w)) for w in self.x.clients()]
             raise Failure(f"{stuck}; windows {seen}, X focus {self.x.focus()}") from None
@@ -263,7 +264,7 @@ class Run:
                 labels = [label for label in labels if label[0] == expected]
             return max(labels, key=lambda label: len(label[0])) if labels else None
         try:
-            return self.wait_for(f"the text of {what} over AT-SPI", probe)
+            return wait_for(f"the text of {what} over AT-SPI", probe, STEP, self.watched)
         except Failure:
             self.report.check(f"{what}: its text reaches the screen reader", False,
                               f"labels seen: {self.tree.box_labels()}")
@@ -295,15 +296,15 @@ class Run:
     def close_box(self, box, what):
         self.x.key("Return")
         try:
-            self.wait_for(f"{what} to close on Enter", lambda: box not in self.x.clients())
+            wait_for(f"{what} to close on Enter", lambda: box not in self.x.clients(), STEP, self.watched)
         except Failure:
             # Try Esc, so that one stuck box does not fail every later step.
             self.x.key("Escape")
             raise Failure(f"{what} did not close on Enter; X focus {self.x.focus()}, box {box}")
         try:
-            self.wait_for("the focus back on the main window",
+            wait_for("the focus back on the main window",
                      lambda: self.x.focus() == self.main and self.x.active() == self.main,
-                     seconds=3)
+                     3, self.watched)
             ok = True
         except Failure:
             ok = False
@@ -323,7 +324,7 @@ class Run:
                 if self.x.text(window, "WM_NAME") == TITLE and self.x.geometry(window)["viewable"]:
                     return window
             return None
-        self.main = self.wait_for("the main window", probe, seconds=15)
+        self.main = wait_for("the main window", probe, 15, self.watched)
         g = self.x.geometry(self.main)
         self.report.check("main window at (220, 114), 645 x 585",
                           (g["x"], g["y"], g["width"], g["height"]) == MAIN_PLACE + MAIN_SIZE, f"{g}")
@@ -335,12 +336,12 @@ class Run:
                           f"decorations={decorations:#x}")
         self.check_titles(self.main, "main window", TITLE)
         # Set once the title is on the screen, drawn from its SVG at each size.
-        icons = self.wait_for("the window icon", lambda: self.x.icons(self.main))
+        icons = wait_for("the window icon", lambda: self.x.icons(self.main), STEP, self.watched)
         self.report.check("window icon at 16, 32, 64 and 128 px, each drawn",
                           sorted(size for size, _ in icons) == [(16, 16), (32, 32), (64, 64), (128, 128)]
                           and all(opaque > w * h // 4 for (w, h), opaque in icons), f"{icons}")
         self.click((MAIN_SIZE[0] // 2, MAIN_SIZE[1] // 2))
-        self.wait_for("the game screen", lambda: self.tree.display("Kredity"))
+        wait_for("the game screen", lambda: self.tree.display("Kredity"), STEP, self.watched)
 
     def short_box(self):
         box = self.open_box(EARTH, "the box after \"Země\" on Earth")
@@ -352,8 +353,8 @@ class Run:
         # Typed once the box has the cursor, as a player would: keys that
         # come before the click is through are not the box's.
         quantity = self.tree.controls()[("text", "Počet: Potraviny")]
-        self.wait_for("the food's quantity box to take the focus",
-                      lambda: quantity.getState().contains(self.tree.atspi.STATE_FOCUSED))
+        wait_for("the food's quantity box to take the focus",
+                 lambda: quantity.getState().contains(self.tree.atspi.STATE_FOCUSED), STEP, self.watched)
         self.x.key("ctrl+a")
         self.x.type("abc")
         box = self.open_box(BUY_FOOD, "the error box after buying 'abc'")
@@ -374,7 +375,7 @@ class Run:
                     if window not in known and self.x.geometry(window)["viewable"] and self.x.frame_extents(window):
                         return window
                 return self.tree.display("Počet dní") != day and "quiet day"
-            found = self.wait_for("a box or the next day", probe)
+            found = wait_for("a box or the next day", probe, STEP, self.watched)
             if found == "quiet day":
                 continue
             label = self.box_label("an event box")
@@ -409,7 +410,7 @@ class Run:
             close = max(buttons, key=lambda b: b["x"])
             self.x.click(close["x"] + close["width"] // 2, close["y"] + close["height"] // 2)
         try:
-            self.wait_for("the About window to go", lambda: about not in self.x.clients())
+            wait_for("the About window to go", lambda: about not in self.x.clients(), STEP, self.watched)
             ok = True
         except Failure:
             ok = False
@@ -418,7 +419,7 @@ class Run:
     def minimise_and_restore(self):
         self.click(MINIMISE_BUTTON)
         try:
-            self.wait_for("the main window iconified", lambda: self.x.wm_state(self.main) == "Iconic")
+            wait_for("the main window iconified", lambda: self.x.wm_state(self.main) == "Iconic", STEP, self.watched)
             ok = True
         except Failure:
             ok = False
@@ -428,8 +429,9 @@ class Run:
         # Restored as a taskbar does it, its entry for the game clicked.
         self.x.activate(self.main)
         try:
-            self.wait_for("the main window restored",
-                     lambda: self.x.wm_state(self.main) == "Normal" and self.x.geometry(self.main)["viewable"])
+            wait_for("the main window restored",
+                     lambda: self.x.wm_state(self.main) == "Normal" and self.x.geometry(self.main)["viewable"],
+                     STEP, self.watched)
             ok = True
         except Failure:
             ok = False

@@ -8,7 +8,7 @@ library only."""
 import os
 import subprocess
 
-from support import game, sessions
+from support import game, processes, sessions
 from support.desktop import Failure
 
 WAYLAND_SOCKET = "velmora-test"
@@ -38,10 +38,10 @@ class Mutter:
         # writes them down and waits to be ended with mutter.
         found = desktop.path("mutter-display")
         report = 'printf "%s\\n%s\\n" "$DISPLAY" "$XAUTHORITY" >"$0.new" && mv "$0.new" "$0" && exec sleep 3600'
-        desktop.spawn("mutter", ["mutter", "--wayland", "--headless", "--virtual-monitor",
+        mutter = desktop.spawn("mutter", ["mutter", "--wayland", "--headless", "--virtual-monitor",
                                  f"{game.SCREEN[0]}x{game.SCREEN[1]}", "--wayland-display", WAYLAND_SOCKET,
                                  "--", "/bin/sh", "-c", report, found])
-        desktop.wait_for("mutter and its XWayland", lambda: os.path.exists(found), 30, ["mutter"])
+        processes.wait_for("mutter and its XWayland", lambda: os.path.exists(found), 30, mutter)
         with open(found, encoding="utf-8") as f:
             display, xauthority = f.read().split()
         # As a GNOME session gives it to the programs it starts.
@@ -94,9 +94,8 @@ class KWin(OnXvfb):
 
     def replace(self, desktop):
         """Another KWin in its place, as Plasma starts KWin again after it
-        crashed; returns the new one's name."""
-        desktop.spawn("kwin-again", ["kwin_x11", "--replace"], dict(desktop.env, KWIN_COMPOSE="N"))
-        return "kwin-again"
+        crashed; returns the new one."""
+        return desktop.spawn("kwin-again", ["kwin_x11", "--replace"], dict(desktop.env, KWIN_COMPOSE="N"))
 
 
 class Xfwm4(OnXvfb):
@@ -127,9 +126,8 @@ class Openbox(OnXvfb):
         desktop.spawn("openbox", ["openbox", "--sm-disable"])
 
     def replace(self, desktop):
-        """Another openbox in its place; returns the new one's name."""
-        desktop.spawn("openbox-again", ["openbox", "--sm-disable", "--replace"])
-        return "openbox-again"
+        """Another openbox in its place; returns the new one."""
+        return desktop.spawn("openbox-again", ["openbox", "--sm-disable", "--replace"])
 
 
 DESKTOPS = {desktop.name: desktop for desktop in (Mutter(), KWin(), Xfwm4(), Openbox())}
