@@ -56,8 +56,8 @@ class Game:
 
     def __init__(self, desktop, wm, binary, report, before_game=lambda: None):
         self.desktop, self.wm, self.report = desktop, wm, report
-        # The programs whose end fails a wait: the window manager, the game.
         display = wm.start(desktop)
+        # The programs whose end fails a wait: the window manager, the game.
         self.watched = [desktop.find(wm.name)]
         for key in ("DISPLAY", "XAUTHORITY", "DBUS_SESSION_BUS_ADDRESS"):
             if key in desktop.env:
@@ -202,7 +202,7 @@ def accessibility_bus_restarted(desktop, binary, report):
     for pid in launchers:
         os.kill(pid, signal.SIGTERM)
     wait_for("the old bus gone", lambda: not set(launchers) & set(bus_launchers(desktop))
-                 and not bus_name_taken(desktop, "org.a11y.Bus"), 5, run.watched)
+             and not bus_name_taken(desktop, "org.a11y.Bus"), 5, run.watched)
     # Asked for again, the session bus starts a new one, as a screen reader
     # started now would.
     address = start_accessibility_bus(desktop)

@@ -20,7 +20,7 @@ def wait_for(what, probe, seconds=20.0, alive=(), *, interval=0.05, fail=Failure
     is a process or several: the end of any fails the wait at once rather
     than when the time is up, with the end of its log when it has one (a
     Desktop's programs do)."""
-    watched = [alive] if isinstance(alive, subprocess.Popen) else [process for process in alive if process]
+    watched = [alive] if isinstance(alive, subprocess.Popen) else [process for process in alive or () if process]
     deadline = time.monotonic() + seconds
     while True:
         result = probe()
