@@ -19,11 +19,11 @@ import os
 import statistics
 import subprocess
 import sys
-import time
 
 import xvfb  # beside this script; the shared support package comes through PYTHONPATH
 from instructions import first_frame_instructions
 from startup import measure
+from support.processes import Failure, wait_for
 from support.sessions import gtk_theme_installed, gtk_theme_loaded, session_environment
 
 SESSION = "GNOME"
@@ -91,10 +91,9 @@ def check_theme(program, env):
     window is up."""
     proc = subprocess.Popen([program], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     try:
-        deadline = time.monotonic() + 20
-        while time.monotonic() < deadline and not gtk_theme_loaded(proc.pid):
-            time.sleep(0.1)
-        return gtk_theme_loaded(proc.pid)
+        return wait_for("Qt's GTK theme in the game", lambda: gtk_theme_loaded(proc.pid), 20, proc, interval=0.1)
+    except Failure:
+        return False
     finally:
         proc.terminate()
         proc.wait()

@@ -114,7 +114,8 @@ def main():
         game = subprocess.Popen([binary], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         try:
             window = wait_for("the game's window",
-                              lambda: xdotool(env, "search", "--onlyvisible", "--name", f"^{TITLE}$").split(), 30)[0]
+                              lambda: xdotool(env, "search", "--onlyvisible", "--name", f"^{TITLE}$").split(), 30, game,
+                              fail=SystemExit)[0]
             geometry = dict(line.split("=", 1) for line in xdotool(env, "getwindowgeometry", "--shell",
                                                                    window).split())
             x, y = int(geometry["X"]), int(geometry["Y"])
@@ -130,13 +131,14 @@ def main():
             before = visible_windows(env)
             xdotool(env, "mousemove", str(x + EARTH[0]), str(y + EARTH[1]), "click", "1")
             xdotool(env, "mousemove", "5", "5")
-            wait_for("the message box", lambda: visible_windows(env) - before, 30)
+            wait_for("the message box", lambda: visible_windows(env) - before, 30, game, fail=SystemExit)
             time.sleep(args.settle)
             results["message box open"] = measure(game.pid, args.seconds)
 
             boxes = visible_windows(env) - before
             xdotool(env, "key", "Escape")
-            wait_for("the message box to close", lambda: not (visible_windows(env) & boxes), 30)
+            wait_for("the message box to close", lambda: not (visible_windows(env) & boxes), 30, game,
+                     fail=SystemExit)
             xdotool(env, "mousemove", str(x + QUANTITY_FOOD[0]), str(y + QUANTITY_FOOD[1]), "click", "1")
             xdotool(env, "mousemove", "5", "5")
             time.sleep(args.settle)

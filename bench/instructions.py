@@ -24,9 +24,9 @@ import statistics
 import subprocess
 import sys
 import tempfile
-import time
 
 import xvfb  # beside this script; the shared support package comes through PYTHONPATH
+from support.processes import wait_for
 
 # The calls by which a Qt program on X hands over what it drew, and the one
 # with which the bare Xlib window draws.
@@ -40,16 +40,12 @@ def first_frame_instructions(program, env, timeout):
                    *(f"--dump-after={call}" for call in FRAME_CALLS), program]
         process = subprocess.Popen(command, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
                                    start_new_session=True)
-        deadline = time.monotonic() + timeout
         dump = os.path.join(out, f"callgrind.{process.pid}.1")
         try:
             # The totals line is the last callgrind writes into a dump.
-            while not (os.path.exists(dump) and (found := re.search(r"^totals: (\d+)", read(dump), re.MULTILINE))):
-                if process.poll() is not None:
-                    raise SystemExit(f"{program} ended under callgrind before its first frame")
-                if time.monotonic() > deadline:
-                    raise SystemExit(f"{program}: no frame under callgrind within {timeout} s")
-                time.sleep(0.05)
+            found = wait_for(f"{program}'s first frame under callgrind",
+                             lambda: os.path.exists(dump) and re.search(r"^totals: (\d+)", read(dump), re.MULTILINE),
+                             timeout, process, fail=SystemExit)
         finally:
             os.killpg(process.pid, signal.SIGKILL)
             process.wait()

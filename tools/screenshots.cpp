@@ -22,7 +22,7 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QScreen>
-#include <QThread>
+#include <QTest>
 #include <QTimer>
 #include <QWindow>
 #include <cmath>
@@ -73,19 +73,6 @@ int windowShots(const QDir& out, const QString& suffix)
     QApplication::processEvents();
     about.grab().save(out.filePath(QStringLiteral("about%1.png").arg(suffix)));
     return 0;
-}
-
-bool waitUntil(const std::function<bool()>& ready, int milliseconds)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!ready()) {
-        if (clock.elapsed() > milliseconds)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(10);
-    }
-    return true;
 }
 
 // Where the window and its frame are now. Not QWidget::frameGeometry(): that
@@ -189,13 +176,11 @@ int boxShots(const QDir& out, const QString& suffix)
     TForm1 window(state, random);
     window.show();
     equipLateGame(window, state);
-    if (!waitUntil([&] { return framedAndShown(&window); }, kPatience)) {
+    if (!QTest::qWaitFor([&] { return framedAndShown(&window); }, kPatience)) {
         std::fprintf(stderr, "velmora_screenshots: the game window never came up\n");
         return 1;
     }
-    QElapsedTimer clock;
-    clock.start();
-    waitUntil([&] { return clock.elapsed() >= kSettle; }, kSettle * 2);
+    QTest::qWait(kSettle);
 
     const BoxShot shots[] = {
         {"box_short", [](QWidget* parent) { showMessageBox(QStringLiteral("Právě jste na Zemi !"), parent); }},
@@ -216,8 +201,13 @@ int boxShots(const QDir& out, const QString& suffix)
         // A box away from the centre is not saved and fails the run.
         if (!shootBox(window, shot, out, suffix))
             ++failed;
-        // The next box comes up over a game window that has its focus back.
-        waitUntil([&] { return window.isActiveWindow(); }, kPatience);
+        // The next box comes up over a game window that has its focus back;
+        // without it, the window manager would draw the game's frame as
+        // inactive in the next picture.
+        if (!QTest::qWaitFor([&] { return window.isActiveWindow(); }, kPatience)) {
+            std::fprintf(stderr, "%s%s: the game window did not get the focus back\n", shot.file, qPrintable(suffix));
+            ++failed;
+        }
     }
     return failed ? 1 : 0;
 }

@@ -9,7 +9,7 @@ import sys
 
 from support import game
 from support.accessibility import GameTree, text_of
-from support.processes import expect_exit_after_close, running, wait_for
+from support.processes import Failure, expect_exit_after_close, running, wait_for
 
 
 def main():
@@ -21,7 +21,7 @@ def main():
             found = wait_for("the game window in the tree",
                              lambda: (lambda found: ("frame", game.TITLE) in found and found)(tree.controls()),
                              interval=0.2)
-        except SystemExit:
+        except Failure:
             sys.exit(f"no game window in the tree; saw {sorted(tree.controls())[:20]}")
 
         wanted = [("push button", "Země"), ("push button", "Základna"), ("push button", "Nákup"),
@@ -41,7 +41,7 @@ def main():
         try:
             credits = wait_for("the credits display", lambda: text_of(tree.controls()[("text", "Kredity")]),
                                seconds=10, interval=0.2)
-        except SystemExit:
+        except Failure:
             credits = None
         if not credits or not credits.isdigit() or not 30000 <= int(credits) <= 39999:
             sys.exit(f"the credits display speaks {credits!r} after the start")

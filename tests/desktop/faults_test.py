@@ -29,6 +29,7 @@ import time
 
 from support import game, processes, x11
 from support.desktop import Desktop, Failure
+from support.processes import wait_for
 from support.report import Report
 from support.window_managers import DESKTOPS
 
@@ -45,6 +46,8 @@ FOCUS_BACK = 2.0
 BOX_BODY = 8
 # What Qt's X11 platform writes when its connection to the X server breaks.
 X_CONNECTION_BROKE = "connection broke"
+# How long a step waits for what it asked for, unless it says.
+STEP = 10.0
 
 
 class Game:
@@ -53,14 +56,14 @@ class Game:
 
     def __init__(self, desktop, wm, binary, report, before_game=lambda: None):
         self.desktop, self.wm, self.report = desktop, wm, report
-        # The programs whose end fails a wait: the window manager, the game.
-        self.watched = [wm.name]
         display = wm.start(desktop)
+        # The programs whose end fails a wait: the window manager, the game.
+        self.watched = [desktop.find(wm.name)]
         for key in ("DISPLAY", "XAUTHORITY", "DBUS_SESSION_BUS_ADDRESS"):
             if key in desktop.env:
                 os.environ[key] = desktop.env[key]
         self.x = x11.Display(display)
-        self.wait_for(f"{wm.window_manager} to manage the screen", self.x.window_manager, 30)
+        wait_for(f"{wm.window_manager} to manage the screen", self.x.window_manager, 30, self.watched)
         self.binary = binary
         self.main = None
         before_game()
@@ -68,18 +71,15 @@ class Game:
 
     def launch(self, name="game"):
         env = dict(self.wm.game_environment(self.desktop.env), QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
-        self.watched = [self.watched[0], name]
         self.proc = self.desktop.spawn(name, [self.binary], env)
+        self.watched = [self.watched[0], self.proc]
         try:
-            self.main = self.wait_for("the main window", lambda: self.x.client_named(game.TITLE), 30)
+            self.main = wait_for("the main window", lambda: self.x.client_named(game.TITLE), 30, self.watched)
         except Failure as failure:
             raise Failure(f"{failure}; the game {describe_process(self.proc)}; managed windows "
                           f"{[(w, self.x.text(w, 'WM_NAME')) for w in self.x.clients()]}, top-level windows "
                           f"{self.x.top_levels()}") from None
-        self.wait_for("the main window in its place", lambda: self.place(self.main) == game.MAIN_PLACE, 5)
-
-    def wait_for(self, what, probe, seconds=10.0):
-        return self.desktop.wait_for(what, probe, seconds, self.watched)
+        wait_for("the main window in its place", lambda: self.place(self.main) == game.MAIN_PLACE, 5, self.watched)
 
     def place(self, window):
         g = self.x.geometry(window)
@@ -98,7 +98,7 @@ class Game:
         def shown():
             picture = self.x.picture(self.main)
             return picture is not None and picture.lit_share(*game.TRAVEL_COLUMN) > 0.5
-        self.wait_for("the game screen", shown, 15)
+        wait_for("the game screen", shown, 15, self.watched)
 
     def open_box(self):
         """The box "Země" brings on Earth, framed."""
@@ -107,18 +107,18 @@ class Game:
 
         def probe():
             return next((w for w in self.x.clients() if w not in known and self.x.geometry(w)["viewable"]), None)
-        box = self.wait_for("the box after \"Země\"", probe)
-        self.wait_for("the box's frame", lambda: self.x.frame_extents(box))
+        box = wait_for("the box after \"Země\"", probe, STEP, self.watched)
+        wait_for("the box's frame", lambda: self.x.frame_extents(box), STEP, self.watched)
         return box
 
     def close_box(self, box, what):
         """Enter closes the box, and the focus comes back to the game."""
-        closed = self.x.closes_on_key(box, "Return", self.wait_for)
+        closed = self.x.closes_on_key(box, "Return", self.watched)
         self.report.check(f"{what}: Enter closes the box", closed, f"clients {[hex(w) for w in self.x.clients()]}")
         if not closed:
             return
         try:
-            self.wait_for("the focus back on the game", lambda: self.x.focus() == self.main, 3)
+            wait_for("the focus back on the game", lambda: self.x.focus() == self.main, 3, self.watched)
             back = True
         except Failure:
             back = False
@@ -142,16 +142,16 @@ def window_manager_replaced(desktop, binary, report, wm_name):
     run.watched[0] = wm.replace(desktop)
     # The new window manager says so on the root window once it has taken
     # over, and frames the box anew.
-    run.wait_for(f"the new {wm.window_manager}",
-                 lambda: run.x.numbers(None, "_NET_SUPPORTING_WM_CHECK") not in ([], before), 30)
-    run.wait_for("the box managed again", lambda: box in run.x.clients() and run.x.frame_extents(box), 10)
+    wait_for(f"the new {wm.window_manager}",
+             lambda: run.x.numbers(None, "_NET_SUPPORTING_WM_CHECK") not in ([], before), 30, run.watched)
+    wait_for("the box managed again", lambda: box in run.x.clients() and run.x.frame_extents(box), 10, run.watched)
     g = run.x.geometry(box)
     report.check(f"{what}: the box stays up", g["viewable"] and box in run.x.clients(),
                  f"box {g}, WM_STATE {run.x.wm_state(box)}")
     # The old window manager took the focus with it; a new one may give it
     # back to the box, else the player clicks the box.
     try:
-        run.wait_for("the new window manager to focus the box", lambda: run.x.focus() == box, FOCUS_BACK)
+        wait_for("the new window manager to focus the box", lambda: run.x.focus() == box, FOCUS_BACK, run.watched)
         print(f"{what}: the box has the focus again", flush=True)
     except Failure:
         print(f"{what}: no window has the focus (X focus {run.x.focus()}); the player clicks the box", flush=True)
@@ -171,14 +171,15 @@ def box_minimised_and_restored(desktop, binary, report):
     # Centred with the frame once openbox announced it; then dragged away.
     time.sleep(SETTLE)
     run.x.move(box, *MOVED_TO)
-    run.wait_for("the box moved", lambda: run.x.frame_rect(box) != centred, 5)
+    wait_for("the box moved", lambda: run.x.frame_rect(box) != centred, 5, run.watched)
     time.sleep(SETTLE)
     moved = run.place(box)
     print(f"box: frame {centred} centred, client at {moved} after the move to {MOVED_TO}", flush=True)
     run.x.minimise(box)
-    run.wait_for("the box minimised", lambda: run.x.wm_state(box) == "Iconic", 5)
+    wait_for("the box minimised", lambda: run.x.wm_state(box) == "Iconic", 5, run.watched)
     run.x.activate(box)
-    run.wait_for("the box restored", lambda: run.x.wm_state(box) == "Normal" and run.x.geometry(box)["viewable"], 5)
+    wait_for("the box restored", lambda: run.x.wm_state(box) == "Normal" and run.x.geometry(box)["viewable"], 5,
+             run.watched)
     # A box that set itself up again would move back to the centre now, or
     # once its new frame watch heard from the window manager.
     time.sleep(SETTLE)
@@ -193,14 +194,15 @@ def accessibility_bus_restarted(desktop, binary, report):
     run = Game(desktop, DESKTOPS["openbox"], binary, report, lambda: start_accessibility_bus(desktop))
     run.start_playing()
     launchers = bus_launchers(desktop)
-    first = run.wait_for("the game on the accessibility bus",
-                         lambda: (lambda names: game.ACCESSIBLE_NAME in names and names)(applications_on_bus(desktop.env)))
+    first = wait_for("the game on the accessibility bus",
+                     lambda: (lambda names: game.ACCESSIBLE_NAME in names and names)(applications_on_bus(desktop.env)),
+                     STEP, run.watched)
     report.check(f"{what}: the game was on the first bus", bool(launchers), f"at-spi-bus-launcher {launchers}, "
                  f"applications {first}")
     for pid in launchers:
         os.kill(pid, signal.SIGTERM)
-    run.wait_for("the old bus gone", lambda: not set(launchers) & set(bus_launchers(desktop))
-                 and not bus_name_taken(desktop, "org.a11y.Bus"), 5)
+    wait_for("the old bus gone", lambda: not set(launchers) & set(bus_launchers(desktop))
+             and not bus_name_taken(desktop, "org.a11y.Bus"), 5, run.watched)
     # Asked for again, the session bus starts a new one, as a screen reader
     # started now would.
     address = start_accessibility_bus(desktop)

@@ -61,6 +61,7 @@ import time
 from support import game, processes, screenshot, sessions, x11
 from support.accessibility import GameTree, describe
 from support.desktop import Desktop, Failure
+from support.processes import wait_for
 from support.report import Report
 from support.window_managers import DESKTOPS
 
@@ -94,6 +95,8 @@ BOX_ICON_SIDE = 32
 # below this. Scaling and blending on the box's background stay well below
 # it; another picture of an error icon does not.
 ICON_MATCH = 12
+# How long a step waits for what it asked for, unless it says.
+STEP = 10.0
 
 
 class Run:
@@ -106,8 +109,8 @@ class Run:
             if key in desktop.env:
                 os.environ[key] = desktop.env[key]
         self.x = x11.Display(self.display)
-        running = desktop.wait_for(f"{wm.window_manager} to manage the screen", self.x.window_manager, 30,
-                                   [wm.name])
+        running = wait_for(f"{wm.window_manager} to manage the screen", self.x.window_manager, 30,
+                           desktop.find(wm.name))
         root = self.x.geometry(self.x.root.id)
         self.screen = (root["width"], root["height"])
         print(f"{running} manages {self.display}, a {self.screen[0]}x{self.screen[1]} screen", flush=True)
@@ -115,15 +118,14 @@ class Run:
             from support import gnome_shell
             self.shell = gnome_shell.Shell(desktop.env["DBUS_SESSION_BUS_ADDRESS"])
             # Its D-Bus interface comes up once the shell's own scripts run.
-            self.wait_for("the shell's D-Bus interface", lambda: probe_shell(self.shell.overview_active), 60)
+            wait_for("the shell's D-Bus interface", lambda: probe_shell(self.shell.overview_active), 60,
+                     desktop.find(wm.name))
         game_env = dict(wm.game_environment(desktop.env), QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
         self.game = desktop.spawn("game", [binary], game_env)
+        self.watched = [self.game, desktop.find(wm.name)]
         self.main = None
         self.tree = None
         self.gtk_theme = False
-
-    def wait_for(self, what, probe, seconds=10.0):
-        return self.desktop.wait_for(what, probe, seconds, ["game", self.wm.name])
 
     def click(self, point):
         """A click on the main window, `point` from its top left corner."""
@@ -137,16 +139,16 @@ class Run:
                 if window not in known and self.x.geometry(window)["viewable"]:
                     return window
             return None
-        return self.wait_for(what, probe)
+        return wait_for(what, probe, STEP, self.watched)
 
     # The steps, in playing order.
 
     def main_window(self):
-        self.main = self.wait_for("the main window", lambda: self.x.client_named(game.TITLE), 30)
+        self.main = wait_for("the main window", lambda: self.x.client_named(game.TITLE), 30, self.watched)
         # The window manager may take the window on first and place it after.
         try:
-            self.wait_for("the main window in its place", lambda: self.place(self.main) == game.MAIN_PLACE
-                          + game.MAIN_SIZE, 5)
+            wait_for("the main window in its place", lambda: self.place(self.main) == game.MAIN_PLACE
+                     + game.MAIN_SIZE, 5, self.watched)
         except Failure:
             pass
         self.report.check("main window at (220, 114), 645 x 585", self.place(self.main) == game.MAIN_PLACE
@@ -169,7 +171,7 @@ class Run:
         if pictures:
             self.save_screenshot(os.path.join(pictures, f"{self.wm.name}_overview.png"), [])
         self.shell.leave_overview()
-        self.wait_for("the overview to go", lambda: not self.shell.overview_active(), 5)
+        wait_for("the overview to go", lambda: not self.shell.overview_active(), 5, self.watched)
         self.check_shown("main window", self.main)
 
     def check_shown(self, what, window):
@@ -189,7 +191,7 @@ class Run:
             return screenshot.mismatch(own.image.crop((left, top, left + width, top + height)),
                                        seen.crop((x, y, x + width, y + height)))
         try:
-            self.wait_for(f"the {what} on the screen", lambda: mismatch() <= SHOWN_MISMATCH, 3)
+            wait_for(f"the {what} on the screen", lambda: mismatch() <= SHOWN_MISMATCH, 3, self.watched)
         except Failure:
             pass
         share = mismatch()
@@ -219,7 +221,7 @@ class Run:
                         for side in GRID_ICON_SIDES)
             return found if found[0] <= ICON_MATCH else None
         try:
-            found = self.wait_for("the game's icon in the list of applications", icon_found, 10)
+            found = wait_for("the game's icon in the list of applications", icon_found, 10, self.watched)
         except Failure:
             found = None
         self.report.check("shell: the list of applications shows the installed icon", found is not None,
@@ -228,12 +230,12 @@ class Run:
         if pictures:
             self.save_screenshot(os.path.join(pictures, f"{self.wm.name}_applications.png"), [])
         self.shell.leave_overview()
-        self.wait_for("the overview to go", lambda: not self.shell.overview_active(), 5)
+        wait_for("the overview to go", lambda: not self.shell.overview_active(), 5, self.watched)
 
     def start_game(self):
         self.click(game.START)
         self.tree = GameTree(seconds=15, fail=Failure, interval=0.05, pid=self.game.pid)
-        self.wait_for("the game screen", lambda: self.tree.display("Kredity"))
+        wait_for("the game screen", lambda: self.tree.display("Kredity"), STEP, self.watched)
         # One application for a screen reader to find, whatever GTK does.
         found = [describe(app) for app in self.tree.namesakes()]
         self.report.check(f"one application named {game.ACCESSIBLE_NAME!r} on the accessibility bus, Qt's",
@@ -259,7 +261,7 @@ class Run:
         self.click(game.EARTH)
         box = self.new_window(known, "the box after \"Země\" on Earth")
         # The frame comes with the window manager's word on it.
-        self.wait_for("the box's frame", lambda: self.x.frame_extents(box))
+        wait_for("the box's frame", lambda: self.x.frame_extents(box), STEP, self.watched)
         names = (self.x.text(box, "WM_NAME"), self.x.text(box, "_NET_WM_NAME"))
         self.report.check(f"box: titled {game.TITLE!r}", names == (game.TITLE, game.TITLE),
                           f"WM_NAME={names[0]!r}, _NET_WM_NAME={names[1]!r}")
@@ -270,7 +272,7 @@ class Run:
         self.report.check("box: transient for the main window", parents == [self.main],
                           f"WM_TRANSIENT_FOR={[hex(p) for p in parents]}, main window {self.main:#x}")
         try:
-            labels = self.wait_for("the box's text over AT-SPI", lambda: self.tree.fresh().box_labels())
+            labels = wait_for("the box's text over AT-SPI", lambda: self.tree.fresh().box_labels(), STEP, self.watched)
         except Failure:
             labels = self.tree.box_labels()
         self.report.check(f"box: says {game.ALREADY_HERE!r}", any(text == game.ALREADY_HERE for text, _ in labels),
@@ -281,14 +283,14 @@ class Run:
         self.check_centred(box)
         if screenshot_path:
             self.save_screenshot(screenshot_path, [self.main, box])
-        closed = self.x.closes_on_key(box, "Return", self.wait_for)
+        closed = self.x.closes_on_key(box, "Return", self.watched)
         self.report.check("box: Enter closes it", closed, f"clients {[hex(w) for w in self.x.clients()]}")
         if not closed:
             raise Failure("a box that stays blocks the game")
         try:
-            self.wait_for("the focus back on the main window",
-                          lambda: self.x.focus() == self.main and self.x.active() == self.main
-                          and self.shell_focus() in (None, game.MAIN_SIZE), 3)
+            wait_for("the focus back on the main window",
+                     lambda: self.x.focus() == self.main and self.x.active() == self.main
+                     and self.shell_focus() in (None, game.MAIN_SIZE), 3, self.watched)
             back = True
         except Failure:
             back = False
@@ -333,15 +335,15 @@ class Run:
         self.click(game.QUANTITY_FOOD)
         # Typed once the box has the keyboard: a window manager may hand the
         # focus over a moment after the click.
-        self.wait_for("the focus on the quantity box", lambda: self.tree.fresh().focused_name() == QUANTITY, 3)
+        wait_for("the focus on the quantity box", lambda: self.tree.fresh().focused_name() == QUANTITY, 3, self.watched)
         for key in TYPED:
             self.x.key(key)
-        self.wait_for("the letters in the quantity box",
-                      lambda: (self.tree.fresh().display(QUANTITY) or "").endswith(TYPED), 3)
+        wait_for("the letters in the quantity box",
+                 lambda: (self.tree.fresh().display(QUANTITY) or "").endswith(TYPED), 3, self.watched)
         known = set(self.x.clients())
         self.click(game.BUY_FOOD)
         box = self.new_window(known, "the error box after \"Nákup\" with \"abc\"")
-        self.wait_for("the error box's frame", lambda: self.x.frame_extents(box))
+        wait_for("the error box's frame", lambda: self.x.frame_extents(box), STEP, self.watched)
         self.check_centred(box, "error box")
         if self.gtk_theme:
             # Drawn once the window is up; its pixels read after a moment.
@@ -354,9 +356,9 @@ class Run:
         if pictures:
             self.save_screenshot(os.path.join(pictures, f"{self.wm.name}_error_box.png"), [self.main, box])
         self.x.key("Return")
-        self.wait_for("the error box to close on Enter", lambda: box not in self.x.clients(), 5)
-        self.wait_for("the focus back on the main window after the error box",
-                      lambda: self.x.focus() == self.main and self.shell_focus() in (None, game.MAIN_SIZE), 3)
+        wait_for("the error box to close on Enter", lambda: box not in self.x.clients(), 5, self.watched)
+        wait_for("the focus back on the main window after the error box",
+                 lambda: self.x.focus() == self.main and self.shell_focus() in (None, game.MAIN_SIZE), 3, self.watched)
 
     def panels(self, pictures):
         """Every purchase panel open on the game screen, as a picture."""
@@ -389,7 +391,7 @@ class Run:
             off = offset()
             return off is not None and abs(off[0]) <= CENTRE_SLACK and abs(off[1]) <= CENTRE_SLACK
         try:
-            self.wait_for("the box centred", centred, 2)
+            wait_for("the box centred", centred, 2, self.watched)
         except Failure:
             pass
         frame, off = self.x.frame_rect(box), offset()
@@ -404,8 +406,8 @@ class Run:
             # player sees the box.
             place = self.place(box)
             try:
-                believed = self.wait_for("the game to know the box's place",
-                                         lambda: place in self.tree.fresh().box_places(), 2)
+                believed = wait_for("the game to know the box's place",
+                                    lambda: place in self.tree.fresh().box_places(), 2, self.watched)
             except Failure:
                 believed = False
             self.report.check(f"{what}: the game knows the place the window manager gave it", bool(believed),
@@ -436,7 +438,7 @@ class Run:
             self.save_screenshot(os.path.join(pictures, f"{self.wm.name}_about.png"), [self.main, about])
         # Closed the way the window manager's close button does it.
         self.x.close_window(about)
-        self.wait_for("the About window to close", lambda: about not in self.x.clients(), 5)
+        wait_for("the About window to close", lambda: about not in self.x.clients(), 5, self.watched)
 
     def quit(self):
         self.click(game.CLOSE_BUTTON)

@@ -37,6 +37,7 @@ from gi.repository import GdkX11, Pango, PangoFT2, PangoXft  # noqa: E402
 
 from support import x11  # noqa: E402
 from support.desktop import Desktop, Failure  # noqa: E402
+from support.processes import wait_for  # noqa: E402
 from support.game import (ABOUT_BUTTON, ABOUT_TITLE, ALREADY_HERE, BUY_FOOD, CLOSE_BUTTON, EARTH,  # noqa: E402
                           MAIN_PLACE, MAIN_SIZE, MINIMISE_BUTTON, NOT_A_NUMBER as ERROR_TEXT, OSTVAR,
                           QUANTITY_FOOD, SCREEN, TAVREN, TITLE, TRAVEL_COLUMN, x_environment)
@@ -94,6 +95,9 @@ NETBOOK = ("netbook at 125 %", (1024, 600), 1.25, 0)
 # platform theme: "Sans Serif" at 9 points, at the 96 dpi Qt assumes on X.
 MESSAGE_FONT = "Sans Serif 9"
 QT_DPI = 96.0
+# How long a step waits for what it asked for, unless it says: a wait that
+# runs out fails its step, and the steps after it still run.
+STEP = 5.0
 
 
 # --- Text as pango lays it out ------------------------------------------------
@@ -163,20 +167,21 @@ def start_openbox(desktop, display, panel=0):
     rc = desktop.path("rc.xml")
     with open(rc, "w", encoding="utf-8") as f:
         f.write(RC_XML.format(panel=panel))
-    desktop.spawn("openbox", ["openbox", "--sm-disable", "--config-file", rc])
+    openbox = desktop.spawn("openbox", ["openbox", "--sm-disable", "--config-file", rc])
     x = x11.Display(display)
-    desktop.wait_for("openbox to manage the screen", lambda: x.window_manager() == "Openbox", 10, ["openbox"])
+    wait_for("openbox to manage the screen", lambda: x.window_manager() == "Openbox", 10, openbox)
     return x
 
 
-def main_window_of(x, wait_for):
-    """The game's main window, once it is on the screen."""
+def main_window_of(x, watched):
+    """The game's main window, once it is on the screen; fails when one of
+    the `watched` processes ends first."""
     def probe():
         for window in x.clients():
             if x.text(window, "WM_NAME") == TITLE and x.geometry(window)["viewable"]:
                 return window
         return None
-    return wait_for("the main window", probe, seconds=15)
+    return wait_for("the main window", probe, 15, watched)
 
 
 def title_bar(x, window):
@@ -204,14 +209,11 @@ def title_bar(x, window):
 class Run:
     def __init__(self, desktop, x, report, fonts, tree):
         self.desktop, self.x, self.report, self.fonts, self.tree = desktop, x, report, fonts, tree
+        self.watched = [desktop.find("game"), desktop.find("openbox")]
         self.main = None
         self.line = fonts.message_line_height()
         print(f"one line of a box's text: {self.line:.1f} px; caption in openbox's title font: "
               f"{fonts.title_width(TITLE):.1f} px", flush=True)
-
-    def wait_for(self, what, probe, seconds=5.0):
-        # A wait that runs out fails its step; the steps after it still run.
-        return self.desktop.wait_for(what, probe, seconds, ["game", "openbox"])
 
     def click(self, point):
         """A click on the main window, `point` from its top left corner."""
@@ -294,7 +296,7 @@ class Run:
                     return window
             return None
         try:
-            return self.wait_for(what, probe)
+            return wait_for(what, probe, STEP, self.watched)
         except Failure as stuck:
             seen = [(hex(w), self.x.text(w, "WM_NAME"), self.x.wm_state(w)) for w in self.x.clients()]
             raise Failure(f"{stuck}; windows {seen}, X focus {self.x.focus()}") from None
@@ -307,7 +309,7 @@ class Run:
                 labels = [label for label in labels if label[0] == expected]
             return max(labels, key=lambda label: len(label[0])) if labels else None
         try:
-            return self.wait_for(f"the text of {what} over AT-SPI", probe)
+            return wait_for(f"the text of {what} over AT-SPI", probe, STEP, self.watched)
         except Failure:
             self.report.check(f"{what}: its text reaches the screen reader", False,
                               f"labels seen: {self.tree.box_labels()}")
@@ -339,15 +341,15 @@ class Run:
     def close_box(self, box, what):
         self.x.key("Return")
         try:
-            self.wait_for(f"{what} to close on Enter", lambda: box not in self.x.clients())
+            wait_for(f"{what} to close on Enter", lambda: box not in self.x.clients(), STEP, self.watched)
         except Failure:
             # Try Esc, so that one stuck box does not fail every later step.
             self.x.key("Escape")
             raise Failure(f"{what} did not close on Enter; X focus {self.x.focus()}, box {box}")
         try:
-            self.wait_for("the focus back on the main window",
+            wait_for("the focus back on the main window",
                      lambda: self.x.focus() == self.main and self.x.active() == self.main,
-                     seconds=3)
+                     3, self.watched)
             ok = True
         except Failure:
             ok = False
@@ -362,7 +364,7 @@ class Run:
     # The steps, in playing order.
 
     def main_window(self):
-        self.main = main_window_of(self.x, self.wait_for)
+        self.main = main_window_of(self.x, self.watched)
         g = self.x.geometry(self.main)
         self.report.check("main window at (220, 114), 645 x 585",
                           (g["x"], g["y"], g["width"], g["height"]) == MAIN_PLACE + MAIN_SIZE, f"{g}")
@@ -374,12 +376,12 @@ class Run:
                           f"decorations={decorations:#x}")
         self.check_titles(self.main, "main window", TITLE)
         # Set once the title is on the screen, drawn from its SVG at each size.
-        icons = self.wait_for("the window icon", lambda: self.x.icons(self.main))
+        icons = wait_for("the window icon", lambda: self.x.icons(self.main), STEP, self.watched)
         self.report.check("window icon at 16, 32, 64 and 128 px, each drawn",
                           sorted(size for size, _ in icons) == [(16, 16), (32, 32), (64, 64), (128, 128)]
                           and all(opaque > w * h // 4 for (w, h), opaque in icons), f"{icons}")
         self.click((MAIN_SIZE[0] // 2, MAIN_SIZE[1] // 2))
-        self.wait_for("the game screen", lambda: self.tree.display("Kredity"))
+        wait_for("the game screen", lambda: self.tree.display("Kredity"), STEP, self.watched)
 
     def short_box(self):
         box = self.open_box(EARTH, "the box after \"Země\" on Earth")
@@ -391,8 +393,8 @@ class Run:
         # Typed once the box has the cursor, as a player would: keys that
         # come before the click is through are not the box's.
         quantity = self.tree.controls()[("text", "Počet: Potraviny")]
-        self.wait_for("the food's quantity box to take the focus",
-                      lambda: quantity.getState().contains(self.tree.atspi.STATE_FOCUSED))
+        wait_for("the food's quantity box to take the focus",
+                 lambda: quantity.getState().contains(self.tree.atspi.STATE_FOCUSED), STEP, self.watched)
         self.x.key("ctrl+a")
         self.x.type("abc")
         box = self.open_box(BUY_FOOD, "the error box after buying 'abc'")
@@ -413,7 +415,7 @@ class Run:
                     if window not in known and self.x.geometry(window)["viewable"] and self.x.frame_extents(window):
                         return window
                 return self.tree.display("Počet dní") != day and "quiet day"
-            found = self.wait_for("a box or the next day", probe)
+            found = wait_for("a box or the next day", probe, STEP, self.watched)
             if found == "quiet day":
                 continue
             label = self.box_label("an event box")
@@ -448,7 +450,7 @@ class Run:
             close = max(buttons, key=lambda b: b["x"])
             self.x.click(close["x"] + close["width"] // 2, close["y"] + close["height"] // 2)
         try:
-            self.wait_for("the About window to go", lambda: about not in self.x.clients())
+            wait_for("the About window to go", lambda: about not in self.x.clients(), STEP, self.watched)
             ok = True
         except Failure:
             ok = False
@@ -457,7 +459,7 @@ class Run:
     def minimise_and_restore(self):
         self.click(MINIMISE_BUTTON)
         try:
-            self.wait_for("the main window iconified", lambda: self.x.wm_state(self.main) == "Iconic")
+            wait_for("the main window iconified", lambda: self.x.wm_state(self.main) == "Iconic", STEP, self.watched)
             ok = True
         except Failure:
             ok = False
@@ -467,8 +469,9 @@ class Run:
         # Restored as a taskbar does it, its entry for the game clicked.
         self.x.activate(self.main)
         try:
-            self.wait_for("the main window restored",
-                     lambda: self.x.wm_state(self.main) == "Normal" and self.x.geometry(self.main)["viewable"])
+            wait_for("the main window restored",
+                     lambda: self.x.wm_state(self.main) == "Normal" and self.x.geometry(self.main)["viewable"],
+                     STEP, self.watched)
             ok = True
         except Failure:
             ok = False
@@ -519,11 +522,12 @@ def fits_on_screen(binary, report, what, size, scale, panel, about, pictures=Non
         try:
             display = desktop.start_xvfb(size)
             x = start_openbox(desktop, display, panel)
-            desktop.spawn("game", [binary], x_environment(desktop.env, QT_SCALE_FACTOR=str(scale)))
+            watched = [desktop.spawn("game", [binary], x_environment(desktop.env, QT_SCALE_FACTOR=str(scale))),
+                       desktop.find("openbox")]
 
-            def wait_for(what_for, probe, seconds=10):
-                return desktop.wait_for(what_for, probe, seconds, ["game", "openbox"])
-            main = main_window_of(x, wait_for)
+            def wait(what_for, probe, seconds=10):
+                return wait_for(what_for, probe, seconds, watched)
+            main = main_window_of(x, watched)
             g = x.geometry(main)
             area = x.numbers(None, "_NET_WORKAREA")[:4]
             # Qt rounds a place and a size to X's pixels at a scale between:
@@ -557,25 +561,25 @@ def fits_on_screen(binary, report, what, size, scale, panel, about, pictures=Non
                 x.close()
                 return
             # The window as drawn, on a grey screen where its edges show.
-            title = wait_for("the title drawn", lambda: lit(0, 0, g["width"], g["height"], 0.02, step=5))
+            title = wait("the title drawn", lambda: lit(0, 0, g["width"], g["height"], 0.02, step=5))
             if pictures:
                 save_png(f"{name}_title.png", size, [title], background=SCREEN_GREY)
             # The game screen, whose bottom row is what a player missed.
             x.click(g["x"] + g["width"] // 2, g["y"] + g["height"] // 2)
             column = [round(c * scale) for c in TRAVEL_COLUMN]
-            shot = wait_for("the game screen", lambda: lit(*column, 0.5))
+            shot = wait("the game screen", lambda: lit(*column, 0.5))
             if pictures:
                 save_png(f"{name}_game.png", size, [shot], background=SCREEN_GREY)
             if about:
                 known = set(x.clients())
                 x.click(g["x"] + round(ABOUT_BUTTON[0] * scale), g["y"] + round(ABOUT_BUTTON[1] * scale))
-                window = wait_for("the About window", lambda: next(
+                window = wait("the About window", lambda: next(
                     (w for w in x.clients() if w not in known and x.geometry(w)["viewable"] and x.frame_extents(w)),
                     None))
                 own = tuple(round(c * scale) for c in ABOUT_FRAME_PLACE)
                 # The game moves it once it knows the frame openbox put around it.
                 try:
-                    wait_for("the About window in place",
+                    wait("the About window in place",
                              lambda: placed_as_it_fits(x.frame_rect(window), own, area, slack), 5)
                 except Failure:
                     pass

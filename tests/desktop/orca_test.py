@@ -19,7 +19,8 @@ import sys
 import time
 
 from support import processes, x11
-from support.desktop import Desktop, Failure, wait_for
+from support.desktop import Desktop, Failure
+from support.processes import wait_for
 from support.game import ALREADY_HERE as HERE, NOT_A_NUMBER, TITLE
 
 START = TITLE + ": klikněte pro začátek hry"
@@ -164,8 +165,8 @@ class OrcaDesktop(Desktop):
         self.start_bus()
 
         wm_ready = self.path("wm-ready")
-        self.spawn("openbox", ["openbox", "--sm-disable", "--startup", f"touch {wm_ready}"])
-        self.wait_for("window manager", lambda: os.path.exists(wm_ready), 20, ["openbox"])
+        openbox = self.spawn("openbox", ["openbox", "--sm-disable", "--startup", f"touch {wm_ready}"])
+        wait_for("window manager", lambda: os.path.exists(wm_ready), 20, openbox)
         # The pointer off the game, so that no tooltip pops up to be read.
         self.x.move_pointer(0, 0)
 
@@ -173,12 +174,12 @@ class OrcaDesktop(Desktop):
         os.makedirs(prefs)
         with open(os.path.join(prefs, "orca-customizations.py"), "w") as out:
             out.write(LINE_BUFFERED_DEBUG)
-        self.spawn("orca", ["orca", "--disable", "speech", "--debug-file", self.debug_file])
+        orca = self.spawn("orca", ["orca", "--disable", "speech", "--debug-file", self.debug_file])
 
         def listening():
             self.said.update()
             return self.said.listening
-        self.wait_for("Orca listening", listening, 30, ["orca"])
+        wait_for("Orca listening", listening, 30, orca)
 
     def close(self):
         if self.x is not None:

@@ -22,7 +22,8 @@ import tempfile
 import time
 
 from support import processes, x11
-from support.desktop import Failure, wait_for
+from support.desktop import Failure
+from support.processes import wait_for
 from support.game import APP_ID, CLOSE_BUTTON, MAIN_PLACE as PLACE, MAIN_SIZE as SIZE, START, TITLE, TRAVEL_COLUMN
 
 SOCKET = "velmora-test"

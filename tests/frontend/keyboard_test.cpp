@@ -78,7 +78,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(game.window.get()));
         BoxAnswerer boxes(BoxAnswerer::Way::Enter);
 
-        game.random.pushNewGame(30000);
+        game.random.expectNewGame(30000);
         press(Qt::Key_Return); // the title screen
         QVERIFY(!game.window->titleScreenUp());
 
@@ -98,7 +98,7 @@ private slots:
         pressButton("garvbut");
         QCOMPARE(game.text("prijemt"), QStringLiteral("-100"));
 
-        game.random.pushTrip(TripEvent::BrawlAtBase); // a brawl, which the guards turn into a fine
+        game.random.expectTrip(TripEvent::BrawlAtBase); // a brawl, which the guards turn into a fine
         pressButton("tavren2");
         QCOMPARE(boxes.texts.size(), 1);
         QCOMPARE(game.text("credits"), QStringLiteral("24900"));
@@ -113,13 +113,13 @@ private slots:
         pressButton("Button1"); // the loan has grown beyond the credits
         QCOMPARE(boxes.texts.last(), QStringLiteral("Nemáte dostatek kreditů na splacení úvěru."));
 
-        game.random.pushTrip(TripEvent::AttackOnBase); // attacks on a base without shields
+        game.random.expectTrip(TripEvent::AttackOnBase); // attacks on a base without shields
         pressButton("Ostvar2");
-        game.random.pushTrip(TripEvent::AttackOnBase);
+        game.random.expectTrip(TripEvent::AttackOnBase);
         pressButton("selmir2");
         QCOMPARE(game.text("credits"), QStringLiteral("-10300"));
 
-        game.random.pushTrip(TripEvent::QuietDay);
+        game.random.expectTrip(TripEvent::QuietDay);
         pressButton("kordun2");
         QCOMPARE(boxes.texts.last(), QStringLiteral("Totálně jste zkrachoval ! Konec hry."));
         QVERIFY(!game.window->isVisible());

@@ -211,15 +211,15 @@ private slots:
         QCOMPARE(game.window->childAt(620, 12), game.get("start"));
         for (const char* name : {"zeme2", "Button18", "kolik1", "credits", "lodenakupbut"})
             QVERIFY2(!game.get(name)->isEnabled(), name);
-        QCOMPARE(game.random.draws, std::size_t(0));
+        QCOMPARE(game.random.draws(), std::size_t(0));
 
         game.start(31234);
         QVERIFY(!game.window->titleScreenUp());
         QVERIFY(game.get("zeme2")->isEnabled());
         QCOMPARE(game.state.credits, 31234);
         // Credits, then the four prices, each with its own bound.
-        QCOMPARE(game.random.draws, std::size_t(5));
-        QVERIFY(!game.random.unexpected);
+        QCOMPARE(game.random.draws(), std::size_t(5));
+        QVERIFY(!game.random.drewUnexpectedly());
     }
 
     // The real program makes the controls beneath the title just after its
@@ -250,7 +250,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(now.window.get()));
 
         GameState state;
-        QueueRandom random;
+        ScriptedRandom random;
         TForm1 later(state, random, nullptr, TForm1::GameScreen::AfterFirstFrame);
         QSignalSpy built(&later, &TForm1::gameScreenBuilt);
         QVERIFY(!later.findChild<QWidget*>(QStringLiteral("zeme2")));
@@ -260,7 +260,7 @@ private slots:
         QCOMPARE(describe(&later), describe(now.window.get()));
 
         // Tab order, from the first control, once the game has started.
-        random.pushNewGame(30000);
+        random.expectNewGame(30000);
         QTest::mouseClick(later.findChild<QWidget*>(QStringLiteral("start")), Qt::LeftButton);
         QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("zeme2"));
         QCOMPARE(later.findChild<QWidget*>(QStringLiteral("zeme2"))->nextInFocusChain()->objectName(),
@@ -270,10 +270,10 @@ private slots:
     void aClickBeforeTheGameScreenIsMadeStillStarts()
     {
         GameState state;
-        QueueRandom random;
+        ScriptedRandom random;
         TForm1 later(state, random, nullptr, TForm1::GameScreen::AfterFirstFrame);
         QSignalSpy built(&later, &TForm1::gameScreenBuilt);
-        random.pushNewGame(30000);
+        random.expectNewGame(30000);
         QTest::mouseClick(later.findChild<QWidget*>(QStringLiteral("start")), Qt::LeftButton);
         QCOMPARE(built.count(), 1);
         QCOMPARE(state.credits, 30000);
@@ -287,7 +287,7 @@ private slots:
     {
         Game game;
         QVERIFY(QTest::qWaitForWindowExposed(game.window.get()));
-        game.random.pushNewGame(30000);
+        game.random.expectNewGame(30000);
         game.get("start")->setFocus();
         QTest::keyClick(game.get("start"), Qt::Key_Return);
         QVERIFY(!game.window->titleScreenUp());
@@ -297,7 +297,7 @@ private slots:
     void afterTheTitleEveryDisplayShowsTheNewGame()
     {
         Game game;
-        game.random.pushNewGame(36364, 121, 282, 951, 3340);
+        game.random.expectNewGame(36364, {121, 282, 951, 3340});
         game.click("start");
         QCOMPARE(game.text("credits"), QStringLiteral("36364"));
         QCOMPARE(game.text("uvert"), QStringLiteral("36364"));
@@ -333,7 +333,7 @@ private slots:
         QCOMPARE(game.text("kolik1"), QStringLiteral("40")); // the program never writes a quantity box
 
         // Pirates (event 0) halve the cargo; new prices follow.
-        game.random.pushTrip(TripEvent::SmallPirateShip, 100, 500, 1000, 2000);
+        game.random.expectTrip(TripEvent::SmallPirateShip, {100, 500, 1000, 2000});
         game.click("tavren2");
         QCOMPARE(boxes.texts.size(), 1);
         QVERIFY(boxes.texts[0].startsWith(QStringLiteral("Vaše loď byla přepadena menší pirátskou lodí.")));
@@ -353,7 +353,7 @@ private slots:
         QCOMPARE(boxes.texts.last(), QStringLiteral("Právě jste na Tavrenu !"));
         QCOMPARE(game.text("showdny"), QStringLiteral("2"));
         QVERIFY(game.random.exhausted());
-        QVERIFY(!game.random.unexpected);
+        QVERIFY(!game.random.drewUnexpectedly());
         QVERIFY(!boxes.stuck);
     }
 
@@ -467,7 +467,7 @@ private slots:
             // The game beneath takes no input while the box is open.
             QVERIFY(QApplication::activeModalWidget() == box);
         };
-        game.random.pushTrip(TripEvent::ShipInDistress); // the ship in distress: the longest message
+        game.random.expectTrip(TripEvent::ShipInDistress); // the ship in distress: the longest message
         game.click("kordun2");
         QVERIFY(checked);
         QVERIFY(!boxes.stuck);
@@ -537,7 +537,7 @@ private slots:
         game.state.smugglingRecord = true;
         game.state.stock[Commodity::Weapons] = 5; // and convicted on the way
         BoxAnswerer boxes;
-        game.random.pushTrip(TripEvent::CustomsSearch);
+        game.random.expectTrip(TripEvent::CustomsSearch);
         game.click("selmir2");
         QCOMPARE(boxes.texts, QStringList {QStringLiteral("Totálně jste zkrachoval ! Konec hry.")});
         QVERIFY(!game.window->isVisible());

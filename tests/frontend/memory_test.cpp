@@ -54,7 +54,7 @@ private slots:
         const long after = residentKiB();
         const long long afterHeap = heapInUseBytes();
         QCOMPARE(answer.answered, 4000);
-        QVERIFY(!game.random.unexpected);
+        QVERIFY(!game.random.drewUnexpectedly());
         QVERIFY(game.window->isVisible());
 
         const long growth = after - warm;

@@ -78,7 +78,7 @@ private slots:
 
         QVERIFY(game.state == before);
         QCOMPARE(game.text("credits"), QStringLiteral("12"));
-        QCOMPARE(game.random.draws, std::size_t(5)); // only the new game drew
+        QCOMPARE(game.random.draws(), std::size_t(5)); // only the new game drew
     }
 
     void allThreePanelsOpenAtOnceAndStayOpenAcrossTrips()
@@ -89,7 +89,7 @@ private slots:
         for (const char* group : {"lodenakupbut", "vybavalodbut", "vybavazakladnabut"})
             game.click(group);
         for (int trip = 0; trip < 3; ++trip) {
-            game.random.pushTrip(TripEvent::QuietDay);
+            game.random.expectTrip(TripEvent::QuietDay);
             game.click(trip % 2 == 0 ? "zak2" : "zeme2");
         }
         QCOMPARE(game.text("showdny"), QStringLiteral("4"));
@@ -213,7 +213,7 @@ private slots:
         game.start(31000);
         QVERIFY(shown(game.get("Button1")));
         BoxAnswerer boxes;
-        game.random.pushTrip(TripEvent::QuietDay);
+        game.random.expectTrip(TripEvent::QuietDay);
         game.click("tavren2"); // the loan grows to 31 465, more than the credits
         game.click("Button1");
         QCOMPARE(boxes.texts, QStringList {QStringLiteral("Nemáte dostatek kreditů na splacení úvěru.")});
@@ -253,7 +253,7 @@ private slots:
 
         // With it open, the main window's buttons still work.
         BoxAnswerer boxes;
-        game.random.pushTrip(TripEvent::AnotherQuietDay);
+        game.random.expectTrip(TripEvent::AnotherQuietDay);
         game.click("Ostvar2");
         QCOMPARE(game.text("lokalita"), QStringLiteral("Ostvar"));
     }

@@ -28,7 +28,8 @@ import time
 from Xlib import error as xerror
 
 from support import processes, x11
-from support.desktop import Failure, wait_for
+from support.desktop import Failure
+from support.processes import wait_for
 from support.game import ABOUT_TITLE, MAIN_SIZE as WINDOW_SIZE, TITLE, x_environment
 
 PING_EVERY = 20  # actions

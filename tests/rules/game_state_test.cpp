@@ -1,20 +1,21 @@
 #include "rules/game_state.h"
 #include "rules/loan.h"
 #include "rules/travel.h"
-#include "scripted_random.h"
+#include "test_game.h"
 
 #include <gtest/gtest.h>
 
 namespace velmora {
 namespace {
 
+using testing::failTest;
 using testing::ScriptedRandom;
 
 TEST(NewGame, StartsAtEarthWithAnEqualLoanAndDrawsFiveTimesInOrder)
 {
     GameState state;
-    ScriptedRandom random;
-    random.expectNewGame(31234, 60, 300, 800, 2000);
+    ScriptedRandom random {failTest};
+    random.expectNewGame(31234, {60, 300, 800, 2000});
     const ActionResult result = newGame(state, random);
 
     EXPECT_TRUE(random.exhausted());

@@ -51,8 +51,8 @@ TEST(LongPlay, FiftyThousandTripsKeepTheLoanDueDefinedThroughEveryWidthAndTheGam
     for (const Int32 startingCredits : {30000, 39999}) { // the extremes of a new game
         SCOPED_TRACE(::testing::Message() << "starting with " << startingCredits << " credits");
         GameState state;
-        testing::ScriptedRandom start;
-        start.expectNewGame(startingCredits, 50, 250, 750, 1500);
+        testing::ScriptedRandom start {testing::failTest};
+        start.expectNewGame(startingCredits, {50, 250, 750, 1500});
         newGame(state, start);
         equipFully(state);
         if (::testing::Test::HasFatalFailure())

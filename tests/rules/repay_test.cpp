@@ -80,7 +80,7 @@ TEST(RepayLoan, TakesTheWholeCreditsDueOrNothingAtAll)
 TEST(RepayLoan, AfterARepaymentTheLoanStaysAtZeroAndRepayingAgainCostsNothing)
 {
     GameState state = startedGame({}, 30050);
-    ScriptedRandom random;
+    ScriptedRandom random {failTest};
     for (int trip = 0; trip < 4; ++trip)
         random.expectTrip(TripEvent::QuietDay);
 

@@ -7,7 +7,7 @@
 #include "invariants.h"
 #include "rules/game_state.h"
 #include "rules/travel.h"
-#include "scripted_random.h"
+#include "tests/scripted/scripted_random.h"
 
 #include <gtest/gtest.h>
 
@@ -97,19 +97,19 @@ using Messages = std::vector<std::string>;
 inline constexpr Int32 kMin = std::numeric_limits<Int32>::min();
 inline constexpr Int32 kMax = std::numeric_limits<Int32>::max();
 
-struct Prices {
-    Int32 food = 50;
-    Int32 syntheol = 250;
-    Int32 dilithium = 750;
-    Int32 weapons = 1500;
-};
+// Fails the running test at a draw the script did not expect, where the stack
+// shows which rule drew (ScriptedRandom's complaint).
+inline void failTest(const std::string& what)
+{
+    ADD_FAILURE() << what;
+}
 
 // A game just begun at Earth with 30 000 credits and a loan of as much.
 inline GameState startedGame(Prices prices = {}, Int32 credits = 30000)
 {
     GameState state;
-    ScriptedRandom random;
-    random.expectNewGame(credits, prices.food, prices.syntheol, prices.dilithium, prices.weapons);
+    ScriptedRandom random {failTest};
+    random.expectNewGame(credits, prices);
     newGame(state, random);
     EXPECT_TRUE(random.exhausted());
     return state;

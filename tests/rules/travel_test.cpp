@@ -88,7 +88,7 @@ constexpr testing::Prices kTripPrices = {.food = 60, .syntheol = 300, .dilithium
 
 void expectTrip(ScriptedRandom& random, TripEvent event)
 {
-    random.expectTrip(event, kTripPrices.food, kTripPrices.syntheol, kTripPrices.dilithium, kTripPrices.weapons);
+    random.expectTrip(event, kTripPrices);
 }
 
 // What the first trip of a game begun with a loan of 30 000 does besides its
@@ -118,14 +118,14 @@ TEST(Travel, TripToWherePlayerIsGivesThatPlacesMessageAndChangesAndDrawsNothing)
             state.dailyIncome = 900;
             setCredits(state, credits);
             const GameState before = state;
-            ScriptedRandom random;
+            ScriptedRandom random {failTest};
 
             const ActionResult result = travelTo(state, row.place, random);
 
             EXPECT_EQ(result.messages, Messages {row.alreadyHere});
             EXPECT_EQ(result.ending, GameEnding::None);
             EXPECT_EQ(state, before);
-            EXPECT_EQ(random.drawsMade(), 0u);
+            EXPECT_EQ(random.draws(), 0u);
         }
     }
 }
@@ -148,7 +148,7 @@ TEST(Travel, QuietDayStillMovesPaysGrowsTheLoanCountsAndDrawsEventThenPrices)
             applyFirstDay(expected, row.place);
             expected.credits = 30900;
             expected.canBuy = fourValues(515, 103, 38, 15);
-            ScriptedRandom random;
+            ScriptedRandom random {failTest};
             expectTrip(random, event);
 
             const ActionResult result = travelTo(state, row.place, random);
@@ -164,8 +164,8 @@ TEST(Travel, QuietDayStillMovesPaysGrowsTheLoanCountsAndDrawsEventThenPrices)
 TEST(Travel, NewPricesComeFromTheFourDrawsAfterTheEventDraw)
 {
     GameState state = startedGame();
-    ScriptedRandom random;
-    random.expectTrip(TripEvent::ShipInDistress, 149, 749, 1749, 3999);
+    ScriptedRandom random {failTest};
+    random.expectTrip(TripEvent::ShipInDistress, {149, 749, 1749, 3999});
 
     const ActionResult result = travelTo(state, Place::Selmir, random);
 
@@ -178,7 +178,7 @@ TEST(Travel, NewPricesComeFromTheFourDrawsAfterTheEventDraw)
 TEST(Travel, DayCountsTripsAndTheLoanCompoundsOnEachOfThem)
 {
     GameState state = startedGame();
-    ScriptedRandom random;
+    ScriptedRandom random {failTest};
     expectTrip(random, TripEvent::QuietDay);
     expectTrip(random, TripEvent::AnotherQuietDay);
     expectTrip(random, TripEvent::QuietDay);
@@ -228,7 +228,7 @@ TEST(Travel, DailyIncomeIsPaidWhateverItsSignAndEvenIntoDebt)
         applyFirstDay(expected, Place::Ostvar);
         expected.credits = c.creditsAfter;
         expected.canBuy = fourValues(c.canBuy[0], c.canBuy[1], c.canBuy[2], c.canBuy[3]);
-        ScriptedRandom random;
+        ScriptedRandom random {failTest};
         expectTrip(random, TripEvent::AnotherQuietDay);
 
         const ActionResult result = travelTo(state, Place::Ostvar, random);
@@ -260,7 +260,7 @@ TEST(Travel, DepartureJudgesTheBalanceStrictlyAndTheTripStillHappens)
         SCOPED_TRACE(::testing::Message() << "departing with " << c.credits << " credits");
         GameState state = startedGame();
         setCredits(state, c.credits);
-        ScriptedRandom random;
+        ScriptedRandom random {failTest};
         expectTrip(random, TripEvent::QuietDay);
 
         const ActionResult result = travelTo(state, Place::Tavren, random);
@@ -286,7 +286,7 @@ TEST(Travel, BankruptcyAtDepartureDoesNotCutTheDayShort)
     applyFirstDay(expected, Place::Base);
     expected.credits = -10500; // the brawl's 10 000, then the income
     expected.canBuy = fourValues(-175, -35, -13, -5);
-    ScriptedRandom random;
+    ScriptedRandom random {failTest};
     expectTrip(random, TripEvent::BrawlAtBase);
 
     const ActionResult result = travelTo(state, Place::Base, random);
@@ -315,7 +315,7 @@ TEST(Travel, ConvictionOnTheWayKeepsTheDepartureEndingFirst)
         setStock(state, 0, 0, 0, 5);
         state.smugglingRecord = true;
         setCredits(state, c.credits);
-        ScriptedRandom random;
+        ScriptedRandom random {failTest};
         expectTrip(random, TripEvent::CustomsSearch);
 
         const ActionResult result = travelTo(state, Place::Kordun, random);
@@ -354,7 +354,7 @@ TEST(Travel, BalanceChangedOnTheWayIsJudgedOnlyAtTheNextDeparture)
         GameState state = startedGame();
         c.setup(state);
         setCredits(state, c.credits);
-        ScriptedRandom random;
+        ScriptedRandom random {failTest};
         random.expectTrip(c.event);
         random.expectTrip(TripEvent::QuietDay);
 
@@ -393,9 +393,9 @@ TEST(Travel, EachNumberOfTheEventDrawBringsItsEvent)
         SCOPED_TRACE(::testing::Message() << "drawing " << number);
         GameState state = startedGame(); // nothing fitted, no record
         setStock(state, 0, 0, 0, 1);
-        ScriptedRandom random;
+        ScriptedRandom random {failTest};
         random.expect(8, number);
-        random.expectPrices(50, 250, 750, 1500);
+        random.expectPrices({50, 250, 750, 1500});
 
         EXPECT_EQ(travelTo(state, Place::Tavren, random).messages, byNumber[number]);
         EXPECT_TRUE(random.exhausted());
@@ -513,7 +513,7 @@ TEST_P(TravelEvent, OutcomeFollowsTheEquipmentAndTheCargo)
     applyFirstDay(expected, Place::Tavren);
     expected.credits = c.credits;
     expected.canBuy = fourValues(c.canBuy[0], c.canBuy[1], c.canBuy[2], c.canBuy[3]);
-    ScriptedRandom random;
+    ScriptedRandom random {failTest};
     expectTrip(random, c.event);
 
     const ActionResult result = travelTo(state, Place::Tavren, random);
@@ -537,7 +537,7 @@ TEST(Travel, SmallPiratesHalveEachStockTowardZero)
         SCOPED_TRACE(::testing::Message() << "a stock of " << before);
         GameState state = startedGame();
         setStock(state, before, before, before, before);
-        ScriptedRandom random;
+        ScriptedRandom random {failTest};
         expectTrip(random, TripEvent::SmallPirateShip);
 
         travelTo(state, Place::Ostvar, random);

@@ -7,7 +7,8 @@ import subprocess
 import sys
 
 from support import game, processes, x11
-from support.desktop import Failure, wait_for
+from support.desktop import Failure
+from support.processes import wait_for
 from support.screenshot import lit_share
 
 

@@ -1,7 +1,8 @@
 """What the Python tests of the real game share: the game's own facts
-(`game`), waiting on and ending programs (`processes`), a private desktop of
-X server, bus and window manager, and the one Failure every test raises
-(`desktop`), the screen's pixels (`screenshot`), X properties and input
+(`game`), waiting on and ending programs, with the one wait and the one
+Failure every test raises (`processes`), a private desktop of X server, bus
+and window manager (`desktop`), a command run on one under openbox
+(`on_openbox`), the screen's pixels (`screenshot`), X properties and input
 through python3-xlib (`x11`) and the accessibility tree (`accessibility`).
 
 CTest and bench/run_all.sh put the folder above this one on PYTHONPATH.

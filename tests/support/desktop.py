@@ -11,19 +11,9 @@ import tempfile
 import time
 
 from support import processes, sessions
+# Raised by every wait and check on a desktop; tests import it from here.
+from support.processes import Failure  # noqa: F401
 from support.game import SCREEN
-
-
-class Failure(Exception):
-    """What every test of the real program raises when something it waits
-    for or checks is not so: the desktop did not come up, a program of it
-    ended too soon, the game did not do what the player asked."""
-
-
-def wait_for(what, probe, seconds=20.0, alive=None, interval=0.05):
-    """probe()'s first true result; raises Failure naming `what` when the
-    time is up, or at once when the process `alive` has ended."""
-    return processes.wait_for(what, probe, seconds, alive, interval=interval, fail=Failure)
 
 
 # What the caller's environment may hold of its own desktop, its buses and
@@ -97,22 +87,20 @@ class Desktop:
 
     def tail(self, name, chars=3000):
         """The end of what the program called `name` wrote."""
-        try:
-            with open(self.log(name), encoding="utf-8", errors="replace") as log:
-                return log.read()[-chars:]
-        except OSError:
-            return ""
+        return processes.log_tail(self.log(name), chars)
 
     def find(self, name):
         return next((proc for known, proc in self.procs if known == name), None)
 
     def spawn(self, name, args, env=None, pass_fds=()):
         """Starts a program in a session of its own, in `env` (default: the
-        desktop's), its output going to its log."""
+        desktop's), its output going to its log. The process carries its name
+        and log, for a wait on it (processes.wait_for) to say how it ended."""
         with open(self.log(name), "ab") as out:
             proc = subprocess.Popen(args, env=self.env if env is None else env, stdin=subprocess.DEVNULL,
                                     stdout=out, stderr=subprocess.STDOUT, pass_fds=pass_fds,
                                     preexec_fn=processes.own_session)
+        proc.name, proc.log = name, self.log(name)
         self.procs.append((name, proc))
         return proc
 
@@ -171,18 +159,6 @@ class Desktop:
                                                       "--nopidfile"], lambda fd: [f"--print-address={fd}"])
         self.env["DBUS_SYSTEM_BUS_ADDRESS"] = address
         return address
-
-    def wait_for(self, what, probe, seconds=20.0, watched=()):
-        """probe()'s first true result; fails when the time is up or one of
-        the programs named in `watched` has ended, with the end of its log."""
-        def check():
-            for name in watched:
-                proc = self.find(name)
-                if proc is not None and proc.poll() is not None:
-                    raise self.fail(f"{name} exited with status {proc.returncode} while waiting for {what}: "
-                                    f"{self.tail(name)}")
-            return probe()
-        return processes.wait_for(what, check, seconds, interval=0.05, fail=self.fail)
 
     def close(self):
         # The last started first: the game, the window manager, the bus, the

@@ -8,23 +8,53 @@ import subprocess
 import time
 
 
-def wait_for(what, probe, seconds=20.0, alive=None, *, interval=0.1, fail=SystemExit):
+class Failure(Exception):
+    """What every test of the real program raises when something it waits
+    for or checks is not so: the desktop did not come up, a program of it
+    ended too soon, the game did not do what the player asked."""
+
+
+def wait_for(what, probe, seconds=20.0, alive=(), *, interval=0.05, fail=Failure):
     """probe()'s first true result, asked every `interval` seconds. Runs out
-    after `seconds` by raising `fail` with a message naming `what`; the
-    default ends the test with that message. With `alive` a process, its end
-    fails the wait at once rather than when the time is up."""
+    after `seconds` by raising `fail` with a message naming `what`. `alive`
+    is a process or several: the end of any fails the wait at once rather
+    than when the time is up, with the end of its log when it has one (a
+    Desktop's programs do)."""
+    watched = [alive] if isinstance(alive, subprocess.Popen) else [process for process in alive or () if process]
     deadline = time.monotonic() + seconds
     while True:
         result = probe()
         if result:
             return result
-        if alive is not None and alive.poll() is not None:
-            raise fail(f"exited with status {alive.returncode} while waiting for {what}")
+        for process in watched:
+            if process.poll() is not None:
+                log = getattr(process, "log", None)
+                said = f": {log_tail(log)}" if log else ""
+                raise fail(f"{program_name(process)} exited with status {process.returncode} while waiting for "
+                           f"{what}{said}")
         # The clock is read after asking, so that the last sleep is always
         # followed by one more look rather than by a failure unseen.
         if time.monotonic() > deadline:
             raise fail(f"timed out waiting for {what}")
         time.sleep(interval)
+
+
+def program_name(process):
+    """The name a Desktop gave the process, else its program's."""
+    name = getattr(process, "name", None)
+    if name:
+        return name
+    args = process.args
+    return os.path.basename(args if isinstance(args, (str, bytes, os.PathLike)) else args[0])
+
+
+def log_tail(path, chars=3000):
+    """The end of what a program wrote into the log at `path`."""
+    try:
+        with open(path, encoding="utf-8", errors="replace") as log:
+            return log.read()[-chars:]
+    except OSError:
+        return ""
 
 
 def stop(process, seconds=5):

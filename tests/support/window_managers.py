@@ -10,7 +10,7 @@ import os
 import re
 import subprocess
 
-from support import game, sessions
+from support import game, processes, sessions
 from support.desktop import Failure
 
 WAYLAND_SOCKET = "velmora-test"
@@ -41,10 +41,10 @@ class Mutter:
         # writes them down and waits to be ended with mutter.
         found = desktop.path("mutter-display")
         report = 'printf "%s\\n%s\\n" "$DISPLAY" "$XAUTHORITY" >"$0.new" && mv "$0.new" "$0" && exec sleep 3600'
-        desktop.spawn("mutter", ["mutter", "--wayland", "--headless", "--virtual-monitor",
+        mutter = desktop.spawn("mutter", ["mutter", "--wayland", "--headless", "--virtual-monitor",
                                  f"{game.SCREEN[0]}x{game.SCREEN[1]}", "--wayland-display", WAYLAND_SOCKET,
                                  "--", "/bin/sh", "-c", report, found])
-        desktop.wait_for("mutter and its XWayland", lambda: os.path.exists(found), 30, ["mutter"])
+        processes.wait_for("mutter and its XWayland", lambda: os.path.exists(found), 30, mutter)
         with open(found, encoding="utf-8") as f:
             display, xauthority = f.read().split()
         # As a GNOME session gives it to the programs it starts.
@@ -82,15 +82,15 @@ class GnomeShell:
         desktop.start_system_bus()
         desktop.start_bus()
         desktop.env.update(sessions.session_environment(self.session, "wayland"), WAYLAND_DISPLAY=WAYLAND_SOCKET)
-        desktop.spawn("gnome-shell", ["gnome-shell", "--wayland", "--headless", "--virtual-monitor",
+        shell = desktop.spawn("gnome-shell", ["gnome-shell", "--wayland", "--headless", "--virtual-monitor",
                                       f"{game.SCREEN[0]}x{game.SCREEN[1]}", "--wayland-display", WAYLAND_SOCKET])
         # gnome-session learns the display from the shell over the bus; a
         # session without it reads the shell's own word on it.
-        display = desktop.wait_for("the shell's XWayland", lambda: self.DISPLAY_LINE.search(
-            desktop.tail("gnome-shell", chars=100000)), 60, ["gnome-shell"]).group(1)
+        display = processes.wait_for("the shell's XWayland", lambda: self.DISPLAY_LINE.search(
+            desktop.tail("gnome-shell", chars=100000)), 60, shell).group(1)
         runtime = desktop.env["XDG_RUNTIME_DIR"]
-        xauthority = desktop.wait_for("the shell's Xauthority file", lambda: glob.glob(
-            os.path.join(runtime, self.XAUTHORITY)), 10, ["gnome-shell"])[0]
+        xauthority = processes.wait_for("the shell's Xauthority file", lambda: glob.glob(
+            os.path.join(runtime, self.XAUTHORITY)), 10, shell)[0]
         desktop.env.update(DISPLAY=display, XAUTHORITY=xauthority)
         return display
 
@@ -138,9 +138,8 @@ class KWin(OnXvfb):
 
     def replace(self, desktop):
         """Another KWin in its place, as Plasma starts KWin again after it
-        crashed; returns the new one's name."""
-        desktop.spawn("kwin-again", ["kwin_x11", "--replace"], dict(desktop.env, KWIN_COMPOSE="N"))
-        return "kwin-again"
+        crashed; returns the new one."""
+        return desktop.spawn("kwin-again", ["kwin_x11", "--replace"], dict(desktop.env, KWIN_COMPOSE="N"))
 
 
 class Xfwm4(OnXvfb):
@@ -171,9 +170,8 @@ class Openbox(OnXvfb):
         desktop.spawn("openbox", ["openbox", "--sm-disable"])
 
     def replace(self, desktop):
-        """Another openbox in its place; returns the new one's name."""
-        desktop.spawn("openbox-again", ["openbox", "--sm-disable", "--replace"])
-        return "openbox-again"
+        """Another openbox in its place; returns the new one."""
+        return desktop.spawn("openbox-again", ["openbox", "--sm-disable", "--replace"])
 
 
 DESKTOPS = {desktop.name: desktop for desktop in (Mutter(), GnomeShell(), KWin(), Xfwm4(), Openbox())}

@@ -9,7 +9,7 @@ import time
 from Xlib import XK, X, Xatom, Xutil, display, error, protocol
 from Xlib.ext import xtest
 
-from support.desktop import Failure
+from support.processes import Failure, wait_for
 from support.screenshot import Picture
 
 # WM_STATE's states.
@@ -326,16 +326,19 @@ class Display:
         self._stamp += 1
         stamp = self._stamp
         self._protocol(wid, self.atom("_NET_WM_PING"), stamp)
-        deadline = time.monotonic() + timeout
-        while time.monotonic() < deadline:
+
+        def answered():
             while self.x.pending_events():
                 event = self.x.next_event()
                 if event.type == X.ClientMessage and event.client_type == self.atom("WM_PROTOCOLS"):
                     _, data = event.data
                     if data[0] == self.atom("_NET_WM_PING") and data[1] == stamp:
                         return True
-            time.sleep(0.005)
-        return False
+            return False
+        try:
+            return wait_for("the answer to a ping", answered, timeout, interval=0.005)
+        except Failure:
+            return False
 
     # --- input, as a player's -----------------------------------------------------
     # Through XTEST, as the real pointer and keyboard reach the X server.
@@ -387,14 +390,13 @@ class Display:
             raise ValueError(f"no modifier in {combination!r}") from None
         self._tap(keysym, held)
 
-    def closes_on_key(self, wid, combination, wait_for, seconds=5):
+    def closes_on_key(self, wid, combination, alive=(), seconds=5):
         """Presses `combination` and says whether the window `wid` is gone
-        within `seconds`, waiting through the test's own `wait_for(what,
-        probe, seconds)` (which fails at once when a program it watches
-        ended)."""
+        within `seconds`; the end of a process in `alive` fails the test at
+        once (processes.wait_for)."""
         self.key(combination)
         try:
-            wait_for(f"the window to close on {combination}", lambda: wid not in self.clients(), seconds)
+            wait_for(f"the window to close on {combination}", lambda: wid not in self.clients(), seconds, alive)
             return True
         except Failure:
             return False

@@ -7,40 +7,6 @@
 
 namespace velmora::testing {
 
-void QueueRandom::pushNewGame(Int32 credits, Int32 food, Int32 syntheol, Int32 dilithium, Int32 weapons)
-{
-    queue_.push_back({10000, credits - 30000});
-    pushPrices(food, syntheol, dilithium, weapons);
-}
-
-void QueueRandom::pushTrip(TripEvent event, Int32 food, Int32 syntheol, Int32 dilithium, Int32 weapons)
-{
-    queue_.push_back({kTripEventCount, static_cast<Int32>(event)});
-    pushPrices(food, syntheol, dilithium, weapons);
-}
-
-void QueueRandom::pushPrices(Int32 food, Int32 syntheol, Int32 dilithium, Int32 weapons)
-{
-    queue_.push_back({100, food - 50});
-    queue_.push_back({500, syntheol - 250});
-    queue_.push_back({1000, dilithium - 750});
-    queue_.push_back({2500, weapons - 1500});
-}
-
-Int32 QueueRandom::random(Int32 n)
-{
-    ++draws;
-    if (queue_.empty()) {
-        unexpected = true;
-        return 0;
-    }
-    const Draw draw = queue_.front();
-    queue_.pop_front();
-    if (draw.bound != n)
-        unexpected = true;
-    return draw.value;
-}
-
 Game::Game()
 {
     window = std::make_unique<TForm1>(state, random);
@@ -68,7 +34,7 @@ void Game::click(const char* name)
 
 void Game::start(Int32 credits)
 {
-    random.pushNewGame(credits);
+    random.expectNewGame(credits);
     click("start");
 }
 
@@ -83,7 +49,7 @@ void playOn(Game& game, LongPlay kind, int count)
         // message each, and none costs money, so the game goes on.
         static constexpr TripEvent events[]
             = {TripEvent::SmallPirateShip, TripEvent::ShipInDistress, TripEvent::CustomsSearch};
-        game.random.pushTrip(events[game.state.day % 3]);
+        game.random.expectTrip(events[game.state.day % 3]);
         game.click(game.state.day % 2 ? "tavren2" : "Ostvar2");
     }
 }
