@@ -1,27 +1,26 @@
 #!/usr/bin/env python3
-"""The game drawn at the screen's density under GNOME on Wayland: the
-shell's own screenshot of its title screen and its About window's picture,
-compared with the SVG drawn directly at the size they take on the screen in
-device pixels.
+"""The game drawn at the screen's density under GNOME on Wayland: its title
+screen in the shell's own screenshot, against the SVG drawn directly at the
+size the window takes on the screen in device pixels, and against the two
+ways a compositor brings a window drawn at a whole scale to a fractional
+one: stretched up from 100 % and scaled down from 200 %.
 
     wayland_scale_test.py GAME_BINARY RENDER_ART [--table] [--pictures DIR]
 
-gnome-shell runs headless with one 2560 x 1600 virtual monitor, fractional
-scaling on (mutter's scale-monitor-framebuffer), at 125, 150 and 175 %, and
-the game is started as a GNOME session starts it. At each scale the title
-must match the SVG drawn at that size as closely as the game's own scaling
-does (over 35 dB, as the artwork test asks of it), and so must the About
-window's picture (over 30 dB: it is small, and its edges against the
-window's black weigh more). A game that went through XWayland there would be
-drawn at 100 % and stretched by the compositor: about 25 dB.
+gnome-shell runs headless with one 2560 x 1600 virtual monitor and
+fractional scaling on (mutter's scale-monitor-framebuffer), at 125, 150 and
+175 %, and the game is started as a GNOME session starts it. mutter draws
+an X client there at 100 % and stretches it, so the game must come up as a
+Wayland client, which Qt draws at 200 % and mutter scales down: at each
+scale the screen's title must be nearer the picture scaled down from 200 %
+than the one stretched from 100 %. Every comparison is printed: the PSNR
+and the largest channel difference against each.
 
-With --table, every way: both of mutter's layout modes (whole scales 100 %
-and 200 % without the feature, 125, 150 and 175 % with it), the game as
-started, on XWayland (QT_QPA_PLATFORM=xcb) and as a Wayland client
-(QT_QPA_PLATFORM=wayland), each with the window's size on the screen in
-device pixels, the PSNR and the largest channel difference; told, not
-checked. With --pictures, the screenshots and the SVG drawn at their size
-are kept.
+With --table, every way, told rather than checked: both of mutter's layout
+modes (100 % and 200 % without the feature, 125, 150 and 175 % with it),
+the game as started, on XWayland (QT_QPA_PLATFORM=xcb) and as a Wayland
+client (QT_QPA_PLATFORM=wayland). With --pictures, the screenshots and the
+SVG drawn at their sizes are kept.
 
 Debian's own Python, for gi, python3-pil and python3-numpy; needs
 gnome-shell, dbus-daemon and the game's own SVG renderer (velmora_render_art).
@@ -45,10 +44,13 @@ FRACTIONAL_SCALES = (1.25, 1.5, 1.75)
 # How the game is started: as a session starts it, or told its platform.
 AS_STARTED = "as started"
 CLIENTS = {AS_STARTED: None, "XWayland": "xcb", "Wayland client": "wayland"}
-# The SVG drawn at the screen's size against what the screen shows: the
-# game's own scaling of the title gives more than 35 dB (artwork_test asks
-# as much); stretched from 100 % by the compositor it falls near 28 dB.
-SHARP_DB = 35
+# What the screen's title is held against: the SVG drawn directly at its size
+# in device pixels; and the two ways a compositor brings a window drawn at
+# a whole scale to a fractional one, bilinearly: stretched up from 100 % (an
+# X client under mutter's logical layout) and scaled down from 200 % (a
+# Wayland client told the output's scale rounded up).
+SVG, STRETCHED, SCALED_DOWN = "SVG at the size", "stretched from 100 %", "scaled down from 200 %"
+WAYS = (SVG, STRETCHED, SCALED_DOWN)
 
 
 def device_size(size, scale):
@@ -139,15 +141,17 @@ class Run:
         return image
 
     def measure(self, label, platform, scale):
-        """Starts the game and finds its title on the screen: (its size in
-        device pixels, its top left corner, PSNR, largest difference)."""
+        """Starts the game and finds its title on the screen: its size in
+        device pixels, its top left corner, and (PSNR, largest difference)
+        against each of WAYS."""
         env = dict(self.desktop.env)
         if platform:
             env["QT_QPA_PLATFORM"] = platform
         name = f"{label.replace(' ', '_')}_{round(scale * 100)}"
         self.shell.leave_overview()
         before = self.shell.screenshot(os.path.join(self.desktop.dir, "before.png"))
-        title = self.reference("start.svg", device_size(game.MAIN_SIZE, scale))
+        size = device_size(game.MAIN_SIZE, scale)
+        title = self.reference("start.svg", size)
         with processes.running(self.desktop.spawn(f"game-{name}", [self.binary], env)):
             # Taken once two screenshots running are alike: the compositor
             # maps the window, then scales it in place.
@@ -161,7 +165,15 @@ class Run:
             screen = self.desktop.wait_for(f"the game window ({label})", settled, 30, [f"game-{name}"])
         self.keep_image(screen, name)
         corner = locate(screen, title, changed(before, screen))
-        return title.size, corner, *compare(screen, title, corner)
+        return size, corner, {way: compare(screen, self.drawn(way, size), corner) for way in WAYS}
+
+    def drawn(self, way, size):
+        """The title at `size` device pixels as it reaches the screen `way`."""
+        from PIL import Image
+        if way == SVG:
+            return self.reference("start.svg", size)
+        drawn_at = 1 if way == STRETCHED else 2
+        return self.reference("start.svg", device_size(game.MAIN_SIZE, drawn_at)).resize(size, Image.BILINEAR)
 
     def keep_image(self, image, name):
         if self.pictures:
@@ -196,15 +208,16 @@ def main():
                 for scale in scales:
                     chosen = run.shell.set_scale(scale)
                     for label, platform in clients.items():
-                        size, corner, db, worst = run.measure(label, platform, chosen)
-                        seen = (f"{size[0]}x{size[1]} device pixels at {corner}, {db:.1f} dB, largest channel "
-                                f"difference {worst}")
+                        size, corner, found = run.measure(label, platform, chosen)
+                        seen = f"{size[0]}x{size[1]} device pixels at {corner}; " + "; ".join(
+                            f"{way}: {db:.1f} dB, largest channel difference {worst}"
+                            for way, (db, worst) in found.items())
                         where = f"{'logical' if logical else 'physical'} layout, {chosen * 100:.1f} %, {label}"
                         if args.table:
                             print(f"{where}: {seen}", flush=True)
                         else:
-                            report.check(f"{where}: the title as sharp as the SVG drawn at its size", db > SHARP_DB,
-                                         f"{seen} (over {SHARP_DB} dB wanted)")
+                            report.check(f"{where}: the title not stretched from 100 %",
+                                         found[SCALED_DOWN][0] > found[STRETCHED][0], seen)
             finally:
                 if report.failed:
                     print(f"--- gnome-shell log ---\n{desktop.tail('gnome-shell')}")

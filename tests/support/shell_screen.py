@@ -31,6 +31,7 @@ REMOTE_DESKTOP = ("org.gnome.Mutter.RemoteDesktop", "/org/gnome/Mutter/RemoteDes
 LOGICAL, PHYSICAL = 1, 2
 TEMPORARY = 1
 KEY_ESCAPE = 0xFF1B
+XSETTINGS_DAEMON = "/usr/libexec/gsd-xsettings"
 
 # A system bus of the test's own: the shell asks it for logind, accounts and
 # the network and goes on without them, but does not start without the bus.
@@ -88,6 +89,11 @@ class ShellScreen:
                          60, ["gnome-shell"])
         env["DISPLAY"], env["XAUTHORITY"] = desktop.wait_for("gnome-shell's XWayland", self.xwayland, 30,
                                                              ["gnome-shell"])
+        # GNOME's settings daemon tells X clients the scale (Xft.dpi and
+        # GDK's window scale in XSETTINGS): a whole scale in the physical
+        # layout, 100 % in the logical one, where mutter stretches them.
+        if os.path.exists(XSETTINGS_DAEMON):
+            desktop.spawn("gsd-xsettings", [XSETTINGS_DAEMON])
         self.leave_overview(coming=True)
 
     def call(self, name, path, interface, method, signature=None, args=None):
