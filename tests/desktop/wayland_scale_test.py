@@ -108,13 +108,13 @@ def changed(before, after):
     return box
 
 
-
-
-
 class Run:
     def __init__(self, binary, render_art, pictures):
         self.binary, self.render_art, self.pictures = binary, render_art, pictures
+        # The SVG drawn at each size, for the whole run; the desktop and
+        # shell of the layout mode being measured.
         self.references = {}
+        self.desktop = self.shell = None
 
     def reference(self, svg, size):
         """The SVG drawn directly at `size` device pixels, by the game's own
@@ -133,12 +133,6 @@ class Run:
     def keep(self, path):
         if self.pictures:
             shutil.copy(path, self.pictures)
-
-    def shot(self, name):
-        path = os.path.join(self.desktop.dir, name + ".png")
-        image = self.shell.screenshot(path)
-        self.keep(path)
-        return image
 
     def measure(self, label, platform, scale):
         """Starts the game and finds its title on the screen: its size in
@@ -202,7 +196,7 @@ def main():
     try:
         for logical, scales in layouts:
             desktop = Desktop("velmora-shell-", fail=Failure)
-            run.desktop, run.logical = desktop, logical
+            run.desktop = desktop
             try:
                 run.shell = ShellScreen(desktop, MONITOR, fractional=logical)
                 for scale in scales:
@@ -226,9 +220,7 @@ def main():
         report.check("the steps could go on", False, str(failure))
     finally:
         signal.alarm(0)
-    print(f"{time.monotonic() - started:.1f} s")
-    if report.failed:
-        sys.exit("failed:\n  " + "\n  ".join(report.failed))
+    report.end(started)
 
 
 if __name__ == "__main__":

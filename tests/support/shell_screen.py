@@ -14,9 +14,9 @@ import os
 import re
 import time
 
-from gi.repository import GLib
+from gi.repository import Gio, GLib
 
-from support import sessions
+from support import processes, sessions
 from support.desktop import Failure
 
 # The shell refuses its screenshot call to any caller but the few it trusts,
@@ -24,17 +24,14 @@ from support.desktop import Failure
 SCREENSHOT_TOOL = "org.gnome.Screenshot"
 DISPLAY_CONFIG = ("org.gnome.Mutter.DisplayConfig", "/org/gnome/Mutter/DisplayConfig",
                   "org.gnome.Mutter.DisplayConfig")
-REMOTE_DESKTOP = ("org.gnome.Mutter.RemoteDesktop", "/org/gnome/Mutter/RemoteDesktop",
-                  "org.gnome.Mutter.RemoteDesktop")
-# DisplayConfig's layout modes and its "temporary" way of applying a
-# configuration (no monitors.xml written, no question asked).
-LOGICAL, PHYSICAL = 1, 2
+# DisplayConfig's "temporary" way of applying a configuration: no
+# monitors.xml written, no question asked.
 TEMPORARY = 1
-KEY_ESCAPE = 0xFF1B
 XSETTINGS_DAEMON = "/usr/libexec/gsd-xsettings"
 
 # A system bus of the test's own: the shell asks it for logind, accounts and
 # the network and goes on without them, but does not start without the bus.
+# Everyone may do anything on it: it has no other users.
 SYSTEM_BUS_CONFIG = """<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
  "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
 <busconfig>
@@ -55,9 +52,7 @@ class ShellScreen:
     pixels; `fractional` turns on mutter's fractional scaling."""
 
     def __init__(self, desktop, size, fractional):
-        from gi.repository import Gio
         self.desktop, self.size = desktop, size
-        self.remote = None
         env = desktop.env
         # The settings the shell reads at start, where GNOME keeps a user's.
         env["GSETTINGS_BACKEND"] = "keyfile"
@@ -97,7 +92,6 @@ class ShellScreen:
         self.leave_overview(coming=True)
 
     def call(self, name, path, interface, method, signature=None, args=None):
-        from gi.repository import GLib
         parameters = GLib.Variant(signature, args) if signature else None
         try:
             reply = self.bus.call_sync(name, path, interface, method, parameters, None, 0, 20000, None)
@@ -112,35 +106,19 @@ class ShellScreen:
     def xwayland(self):
         """(DISPLAY, XAUTHORITY) of the XWayland the shell started, from its
         command line, once it listens."""
-        for entry in os.listdir("/proc"):
-            if not entry.isdigit():
+        for pid, name, _, parent, _ in processes.running_processes():
+            if parent != self.shell.pid or name != "Xwayland":
                 continue
             try:
-                with open(f"/proc/{entry}/stat", encoding="utf-8") as stat:
-                    parent = int(stat.read().rsplit(")", 1)[1].split()[1])
-                with open(f"/proc/{entry}/cmdline", "rb") as cmdline:
+                with open(f"/proc/{pid}/cmdline", "rb") as cmdline:
                     args = cmdline.read().decode(errors="replace").split("\0")
-            except (OSError, IndexError, ValueError):
+            except OSError:
                 continue
-            if parent == self.shell.pid and os.path.basename(args[0]) == "Xwayland":
-                display = next((arg for arg in args if re.fullmatch(r":\d+", arg)), None)
-                auth = args[args.index("-auth") + 1] if "-auth" in args else None
-                if display and auth and os.path.exists(f"/tmp/.X11-unix/X{display[1:]}"):
-                    return display, auth
+            display = next((arg for arg in args if re.fullmatch(r":\d+", arg)), None)
+            auth = args[args.index("-auth") + 1] if "-auth" in args else None
+            if display and auth and os.path.exists(f"/tmp/.X11-unix/X{display[1:]}"):
+                return display, auth
         return None
-
-    def input(self, method, signature, args):
-        """Input as a player's, through mutter's remote desktop: a session
-        of virtual keyboard and pointer, started on first use."""
-        if self.remote is None:
-            path = self.call(*REMOTE_DESKTOP, "CreateSession")[0]
-            self.remote = (REMOTE_DESKTOP[0], path, REMOTE_DESKTOP[2] + ".Session")
-            self.call(*self.remote, "Start")
-        self.call(*self.remote, method, signature, args)
-
-    def key(self, keysym):
-        for pressed in (True, False):
-            self.input("NotifyKeyboardKeysym", "(ub)", (keysym, pressed))
 
     def overview_active(self):
         return self.call("org.gnome.Shell", "/org/gnome/Shell", "org.freedesktop.DBus.Properties", "Get", "(ss)",
@@ -167,17 +145,17 @@ class ShellScreen:
         self.desktop.wait_for("the shell out of its overview", left, 20, ["gnome-shell"])
 
     def monitor(self):
-        """(serial, connector, current mode's id, its supported scales,
-        layout mode) of the one virtual monitor."""
-        serial, monitors, _, properties = self.call(*DISPLAY_CONFIG, "GetCurrentState")
+        """(serial, connector, current mode's id, its supported scales) of
+        the one virtual monitor."""
+        serial, monitors, _, _ = self.call(*DISPLAY_CONFIG, "GetCurrentState")
         (connector, *_), modes, _ = monitors[0]
         current = next(mode for mode in modes if mode[6].get("is-current"))
-        return serial, connector, current[0], current[5], properties.get("layout-mode")
+        return serial, connector, current[0], current[5]
 
     def set_scale(self, scale):
         """The monitor at the supported scale nearest `scale`, as GNOME's
         Settings apply it; returns that scale."""
-        serial, connector, mode, scales, _ = self.monitor()
+        serial, connector, mode, scales = self.monitor()
         chosen = min(scales, key=lambda supported: abs(supported - scale))
         self.call(*DISPLAY_CONFIG, "ApplyMonitorsConfig", "(uua(iiduba(ssa{sv}))a{sv})",
                   (serial, TEMPORARY, [(0, 0, chosen, 0, True, [(connector, mode, {})])], {}))
