@@ -12,16 +12,17 @@ velmora_packages_play=(
 
 # To run every test: the unit test library, a private X server and Wayland
 # compositor, the accessibility bus and Orca, the desktops' window managers
-# (openbox, GNOME Shell and its bare mutter, KDE's KWin, Xfce's xfwm4) with
-# what a desktop install brings beside them and that changes how Qt looks
-# there (the GTK platform theme that libqt6gui6 recommends, the icon themes),
-# and the package checks.
+# (openbox, GNOME's mutter and its shell with the settings daemon that tells
+# X clients the scale, KDE's KWin, Xfce's xfwm4) with what a desktop
+# install brings beside them and that changes how Qt looks there (the GTK
+# platform theme that libqt6gui6 recommends, the icon themes), and the
+# package checks.
 velmora_packages_test=(
     libgtest-dev
     xvfb xauth xdotool x11-utils weston xwayland qt6-wayland
     python3 python3-pyatspi python3-xlib python3-gi python3-pil gir1.2-pango-1.0 gir1.2-gtk-3.0
     at-spi2-core dbus orca procps iproute2
-    openbox gnome-shell mutter kwin-x11 kwin-style-breeze xfwm4
+    openbox mutter gnome-shell gnome-settings-daemon kwin-x11 kwin-style-breeze xfwm4 python3-numpy
     qt6-gtk-platformtheme adwaita-icon-theme breeze-icon-theme
     desktop-file-utils appstream dpkg-dev file diffoscope-minimal lintian man-db groff-base
 )

@@ -1,5 +1,7 @@
 """Checks that report every value they read, pass or fail, so that one run
 of a desktop test tells every fault and the figures behind each."""
+import sys
+import time
 
 
 class Report:
@@ -11,3 +13,10 @@ class Report:
         if not ok:
             self.failed.append(what)
         return ok
+
+    def end(self, started):
+        """The test's last words: how long it took since `started`
+        (time.monotonic()), and its exit with every failed check named."""
+        print(f"{time.monotonic() - started:.1f} s")
+        if self.failed:
+            sys.exit("failed:\n  " + "\n  ".join(self.failed))

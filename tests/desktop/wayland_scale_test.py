@@ -1,0 +1,227 @@
+#!/usr/bin/env python3
+"""The game drawn at the screen's density under GNOME on Wayland: its title
+screen in the shell's own screenshot, against the SVG drawn directly at the
+size the window takes on the screen in device pixels, and against the two
+ways a compositor brings a window drawn at a whole scale to a fractional
+one: stretched up from 100 % and scaled down from 200 %.
+
+    wayland_scale_test.py GAME_BINARY RENDER_ART [--table] [--pictures DIR]
+
+gnome-shell runs headless with one 2560 x 1600 virtual monitor and
+fractional scaling on (mutter's scale-monitor-framebuffer), at 125, 150 and
+175 %, and the game is started as a GNOME session starts it. mutter draws
+an X client there at 100 % and stretches it, so the game must come up as a
+Wayland client, which Qt draws at 200 % and mutter scales down: at each
+scale the screen's title must be nearer the picture scaled down from 200 %
+than the one stretched from 100 %. Every comparison is printed: the PSNR
+and the largest channel difference against each.
+
+With --table, every way, told rather than checked: both of mutter's layout
+modes (100 % and 200 % without the feature, 125, 150 and 175 % with it),
+the game as started, on XWayland (QT_QPA_PLATFORM=xcb) and as a Wayland
+client (QT_QPA_PLATFORM=wayland). With --pictures, the screenshots and the
+SVG drawn at their sizes are kept.
+
+Debian's own Python, for gi, python3-pil and python3-numpy; needs
+gnome-shell, dbus-daemon and the game's own SVG renderer (velmora_render_art).
+Exits with 77 when gnome-shell is not installed."""
+import argparse
+import os
+import shutil
+import signal
+import subprocess
+import sys
+import time
+
+from support import game, processes
+from support.desktop import Desktop, Failure
+from support.report import Report
+from support.shell_screen import ShellScreen
+
+MONITOR = (2560, 1600)
+WHOLE_SCALES = (1.0, 2.0)
+FRACTIONAL_SCALES = (1.25, 1.5, 1.75)
+# How the game is started: as a session starts it, or told its platform.
+AS_STARTED = "as started"
+CLIENTS = {AS_STARTED: None, "XWayland": "xcb", "Wayland client": "wayland"}
+# What the screen's title is held against: the SVG drawn directly at its size
+# in device pixels; and the two ways a compositor brings a window drawn at
+# a whole scale to a fractional one, bilinearly: stretched up from 100 % (an
+# X client under mutter's logical layout) and scaled down from 200 % (a
+# Wayland client told the output's scale rounded up).
+SVG, STRETCHED, SCALED_DOWN = "SVG at the size", "stretched from 100 %", "scaled down from 200 %"
+WAYS = (SVG, STRETCHED, SCALED_DOWN)
+
+
+def device_size(size, scale):
+    return round(size[0] * scale), round(size[1] * scale)
+
+
+def gray(image):
+    import numpy
+    return numpy.asarray(image.convert("L"), dtype=numpy.float64)
+
+
+def locate(screen, template, region):
+    """The top-left corner within `region` (left, top, right, bottom) of the
+    screen where `template` matches best, by the least sum of squared
+    differences, computed for every place at once through the FFT."""
+    import numpy
+    left, top, right, bottom = region
+    area = gray(screen.crop(region))
+    pattern = gray(template)
+    th, tw = pattern.shape
+    ah, aw = area.shape
+    if th > ah or tw > aw:
+        raise Failure(f"a {tw}x{th} picture cannot lie in {aw}x{ah} pixels at ({left}, {top})")
+    shape = (ah + th, aw + tw)
+    spectrum = numpy.fft.rfft2(area, shape)
+    correlation = numpy.fft.irfft2(spectrum * numpy.conj(numpy.fft.rfft2(pattern, shape)), shape)[:ah - th + 1,
+                                                                                                   :aw - tw + 1]
+    squares = numpy.cumsum(numpy.cumsum(numpy.pad(area ** 2, ((1, 0), (1, 0))), 0), 1)
+    window = squares[th:, tw:] - squares[:-th, tw:] - squares[th:, :-tw] + squares[:-th, :-tw]
+    ssd = window - 2 * correlation
+    y, x = numpy.unravel_index(numpy.argmin(ssd), ssd.shape)
+    return left + int(x), top + int(y)
+
+
+def compare(screen, reference, corner, margin=2):
+    """(PSNR in dB, largest channel difference) of the reference against the
+    screen at `corner`, a `margin` of pixels in from its edges, where a
+    window's edge falls between two device pixels at a fractional scale."""
+    import numpy
+    width, height = reference.size
+    shown = screen.crop((corner[0] + margin, corner[1] + margin, corner[0] + width - margin,
+                         corner[1] + height - margin))
+    wanted = reference.crop((margin, margin, width - margin, height - margin))
+    difference = numpy.asarray(shown, dtype=numpy.float64) - numpy.asarray(wanted, dtype=numpy.float64)
+    mean = float(numpy.mean(difference ** 2))
+    return (99.0 if mean == 0 else 10 * numpy.log10(255.0 ** 2 / mean)), int(numpy.max(numpy.abs(difference)))
+
+
+def changed(before, after):
+    """(left, top, right, bottom) of what differs between two screenshots."""
+    from PIL import ImageChops
+    box = ImageChops.difference(before, after).convert("L").point(lambda v: 255 if v > 8 else 0).getbbox()
+    if box is None:
+        raise Failure("nothing new on the screen")
+    return box
+
+
+class Run:
+    def __init__(self, binary, render_art, pictures):
+        self.binary, self.render_art, self.pictures = binary, render_art, pictures
+        # The SVG drawn at each size, for the whole run; the desktop and
+        # shell of the layout mode being measured.
+        self.references = {}
+        self.desktop = self.shell = None
+
+    def reference(self, svg, size):
+        """The SVG drawn directly at `size` device pixels, by the game's own
+        renderer."""
+        from PIL import Image
+        key = (svg, size)
+        if key not in self.references:
+            out = os.path.join(self.desktop.dir, f"{svg[:-4]}_{size[0]}x{size[1]}.png")
+            subprocess.run([self.render_art, os.path.join(game.ROOT, "assets", svg), str(size[0]), str(size[1]), out],
+                           env=dict(self.desktop.env, QT_QPA_PLATFORM="offscreen"), check=True, timeout=60)
+            with Image.open(out) as image:
+                self.references[key] = image.convert("RGB")
+            self.keep(out)
+        return self.references[key]
+
+    def keep(self, path):
+        if self.pictures:
+            shutil.copy(path, self.pictures)
+
+    def measure(self, label, platform, scale):
+        """Starts the game and finds its title on the screen: its size in
+        device pixels, its top left corner, and (PSNR, largest difference)
+        against each of WAYS."""
+        env = dict(self.desktop.env)
+        if platform:
+            env["QT_QPA_PLATFORM"] = platform
+        name = f"{label.replace(' ', '_')}_{round(scale * 100)}"
+        self.shell.leave_overview()
+        before = self.shell.screenshot(os.path.join(self.desktop.dir, "before.png"))
+        size = device_size(game.MAIN_SIZE, scale)
+        title = self.reference("start.svg", size)
+        with processes.running(self.desktop.spawn(f"game-{name}", [self.binary], env)):
+            # Taken once two screenshots running are alike: the compositor
+            # maps the window, then scales it in place.
+            last = [before]
+
+            def settled():
+                now = self.shell.screenshot(os.path.join(self.desktop.dir, "now.png"))
+                same = now.tobytes() == last[0].tobytes()
+                last[0] = now
+                return same and now.tobytes() != before.tobytes() and now
+            screen = self.desktop.wait_for(f"the game window ({label})", settled, 30, [f"game-{name}"])
+        self.keep_image(screen, name)
+        corner = locate(screen, title, changed(before, screen))
+        return size, corner, {way: compare(screen, self.drawn(way, size), corner) for way in WAYS}
+
+    def drawn(self, way, size):
+        """The title at `size` device pixels as it reaches the screen `way`."""
+        from PIL import Image
+        if way == SVG:
+            return self.reference("start.svg", size)
+        drawn_at = 1 if way == STRETCHED else 2
+        return self.reference("start.svg", device_size(game.MAIN_SIZE, drawn_at)).resize(size, Image.BILINEAR)
+
+    def keep_image(self, image, name):
+        if self.pictures:
+            image.save(os.path.join(self.pictures, name + ".png"))
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
+    parser.add_argument("binary")
+    parser.add_argument("render_art")
+    parser.add_argument("--table", action="store_true", help="every layout mode, scale and platform, told")
+    parser.add_argument("--pictures", help="keep the screenshots and the SVG drawn at their sizes here")
+    args = parser.parse_args()
+    if not shutil.which("gnome-shell"):
+        print("skipped: gnome-shell is not installed")
+        sys.exit(processes.SKIPPED)
+    if args.pictures:
+        os.makedirs(args.pictures, exist_ok=True)
+    processes.give_up_in_time(Failure)
+
+    started = time.monotonic()
+    report = Report()
+    run = Run(os.path.abspath(args.binary), os.path.abspath(args.render_art), args.pictures)
+    layouts = [(True, FRACTIONAL_SCALES)] + ([(False, WHOLE_SCALES)] if args.table else [])
+    clients = CLIENTS if args.table else {AS_STARTED: None}
+    try:
+        for logical, scales in layouts:
+            desktop = Desktop("velmora-shell-", fail=Failure)
+            run.desktop = desktop
+            try:
+                run.shell = ShellScreen(desktop, MONITOR, fractional=logical)
+                for scale in scales:
+                    chosen = run.shell.set_scale(scale)
+                    for label, platform in clients.items():
+                        size, corner, found = run.measure(label, platform, chosen)
+                        seen = f"{size[0]}x{size[1]} device pixels at {corner}; " + "; ".join(
+                            f"{way}: {db:.1f} dB, largest channel difference {worst}"
+                            for way, (db, worst) in found.items())
+                        where = f"{'logical' if logical else 'physical'} layout, {chosen * 100:.1f} %, {label}"
+                        if args.table:
+                            print(f"{where}: {seen}", flush=True)
+                        else:
+                            report.check(f"{where}: the title not stretched from 100 %",
+                                         found[SCALED_DOWN][0] > found[STRETCHED][0], seen)
+            finally:
+                if report.failed:
+                    print(f"--- gnome-shell log ---\n{desktop.tail('gnome-shell')}")
+                desktop.close()
+    except Failure as failure:
+        report.check("the steps could go on", False, str(failure))
+    finally:
+        signal.alarm(0)
+    report.end(started)
+
+
+if __name__ == "__main__":
+    main()
