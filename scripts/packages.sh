@@ -15,7 +15,8 @@ velmora_packages_play=(
 # (openbox, GNOME's mutter, KDE's KWin, Xfce's xfwm4) with what a desktop
 # install brings beside them and that changes how Qt looks there (the GTK
 # platform theme that libqt6gui6 recommends, the icon themes), the package
-# checks, and the art generator with the fonts it draws its lettering from.
+# checks, and the art generator with the fonts it draws its lettering from
+# (Debian 12's HarfBuzz typelib does not pull in the library it names).
 velmora_packages_test=(
     libgtest-dev
     xvfb xauth xdotool x11-utils weston xwayland qt6-wayland
@@ -24,7 +25,8 @@ velmora_packages_test=(
     openbox mutter kwin-x11 kwin-style-breeze xfwm4
     qt6-gtk-platformtheme adwaita-icon-theme breeze-icon-theme
     desktop-file-utils appstream dpkg-dev file diffoscope-minimal lintian man-db groff-base
-    python3-fonttools fonts-adf-tribun fonts-cantarell fonts-bebas-neue
+    python3-fonttools gir1.2-harfbuzz-0.0 libharfbuzz-gobject0
+    fonts-adf-tribun fonts-cantarell fonts-bebas-neue
 )
 
 # The sanitizer build and the fuzzers: clang with its runtimes.

@@ -3,7 +3,8 @@
 
     python3 art/make/make_art.py [output-folder]
 
-Needs python3-fonttools and the font packages listed in FONTS (all Debian).
+Needs python3-fonttools, HarfBuzz for Python (gir1.2-harfbuzz-0.0, libharfbuzz-gobject0,
+python3-gi) and the font packages listed in FONTS (all Debian).
 The SVGs it writes are committed, so building the game needs none of this.
 """
 

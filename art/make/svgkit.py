@@ -10,10 +10,14 @@ import os
 import random
 import re
 
-from fontTools.pens.basePen import BasePen
+import gi
 from fontTools.pens.boundsPen import BoundsPen
+from fontTools.pens.svgPathPen import SVGPathPen
 from fontTools.pens.transformPen import TransformPen
 from fontTools.ttLib import TTFont
+
+gi.require_version("HarfBuzz", "0.0")
+from gi.repository import HarfBuzz  # noqa: E402
 
 
 def n(v):
@@ -196,142 +200,73 @@ class Doc:
 # ---------------------------------------------------------------------------
 # Lettering: glyph outlines of a Debian font become SVG path data.
 
-class _DPen(BasePen):
-    """Collects glyph outlines as path data with compact numbers."""
-
-    def __init__(self, glyphset):
-        super().__init__(glyphset)
-        self.parts = []
-
-    def _moveTo(self, p):
-        self.parts.append(f"M{n(p[0])},{n(p[1])}")
-
-    def _lineTo(self, p):
-        self.parts.append(f"L{n(p[0])},{n(p[1])}")
-
-    def _curveToOne(self, a, b, c):
-        self.parts.append(f"C{n(a[0])},{n(a[1])} {n(b[0])},{n(b[1])} {n(c[0])},{n(c[1])}")
-
-    def _qCurveToOne(self, a, b):
-        self.parts.append(f"Q{n(a[0])},{n(a[1])} {n(b[0])},{n(b[1])}")
-
-    def _closePath(self):
-        self.parts.append("Z")
-
-    def d(self):
-        return "".join(self.parts)
+# The pictures' words are Czech: the language picks the font's Czech forms,
+# should it have any, whatever the locale of the machine that draws them.
+CZECH = HarfBuzz.language_from_string(b"cs")
 
 
 class Font:
+    """A Debian font: HarfBuzz lays out a line with all the font's positioning
+    (kerning, marks), fontTools draws the glyphs it chose."""
+
     def __init__(self, path):
         self.path = path
         self.tt = TTFont(path)
         self.gs = self.tt.getGlyphSet()
-        self.cmap = self.tt.getBestCmap()
+        self.names = self.tt.getGlyphOrder()
         self.upm = self.tt["head"].unitsPerEm
         os2 = self.tt["OS/2"]
         cap = getattr(os2, "sCapHeight", 0) or 0
         if not cap:
             bp = BoundsPen(self.gs)
-            self.gs[self.cmap[ord("H")]].draw(bp)
+            self.gs[self.tt.getBestCmap()[ord("H")]].draw(bp)
             cap = bp.bounds[3]
         self.cap = cap / self.upm
-        self._kern = self._read_kerning()
+        self.hb = HarfBuzz.font_create(HarfBuzz.face_create(HarfBuzz.blob_create_from_file(path), 0))
 
-    def _read_kerning(self):
-        pairs = {}
-        classes = []
-        if "GPOS" in self.tt:
-            table = self.tt["GPOS"].table
-            idx = set()
-            for fr in table.FeatureList.FeatureRecord:
-                if fr.FeatureTag == "kern":
-                    idx.update(fr.Feature.LookupListIndex)
-            for i in sorted(idx):
-                lk = table.LookupList.Lookup[i]
-                for st in lk.SubTable:
-                    if lk.LookupType == 9:
-                        st = st.ExtSubTable
-                    if getattr(st, "LookupType", 2) != 2 and lk.LookupType != 9:
-                        continue
-                    if not hasattr(st, "Format"):
-                        continue
-                    cov = st.Coverage.glyphs
-                    if st.Format == 1:
-                        for g1, ps in zip(cov, st.PairSet):
-                            for rec in ps.PairValueRecord:
-                                v = rec.Value1
-                                adv = getattr(v, "XAdvance", 0) if v else 0
-                                if adv and (g1, rec.SecondGlyph) not in pairs:
-                                    pairs[(g1, rec.SecondGlyph)] = adv
-                    elif st.Format == 2:
-                        classes.append((set(cov), st.ClassDef1.classDefs, st.ClassDef2.classDefs,
-                                        st.Class1Record))
-        elif "kern" in self.tt:
-            for sub in self.tt["kern"].kernTables:
-                for k, v in sub.kernTable.items():
-                    pairs.setdefault(k, v)
-        self._classes = classes
-        return pairs
-
-    def kern(self, a, b):
-        if (a, b) in self._kern:
-            return self._kern[(a, b)]
-        for cov, c1, c2, recs in self._classes:
-            if a not in cov:
-                continue
-            r1 = recs[c1.get(a, 0)]
-            v = r1.Class2Record[c2.get(b, 0)].Value1
-            adv = getattr(v, "XAdvance", 0) if v else 0
-            if adv:
-                return adv
-        return 0
-
-    def glyph(self, ch):
-        g = self.cmap.get(ord(ch))
-        if g is None:
-            raise KeyError(f"{os.path.basename(self.path)} has no glyph for {ch!r}")
-        return g
+    def line(self, text, size, tracking=0.0):
+        """The line laid out at `size` pixels to the em: each glyph's name and
+        origin (x right, y up, from the line's start on its baseline), and the
+        whole line's advance. `tracking` widens each gap between glyphs."""
+        buf = HarfBuzz.buffer_create()
+        HarfBuzz.buffer_add_utf8(buf, text.encode(), 0, -1)
+        HarfBuzz.buffer_set_language(buf, CZECH)
+        HarfBuzz.buffer_guess_segment_properties(buf)
+        HarfBuzz.shape(self.hb, buf, [])
+        s = size / self.upm
+        glyphs = []
+        pen = 0  # in font units, where the advances add up exactly
+        for i, (info, pos) in enumerate(zip(HarfBuzz.buffer_get_glyph_infos(buf),
+                                            HarfBuzz.buffer_get_glyph_positions(buf))):
+            if info.codepoint == 0:
+                ch = text.encode()[info.cluster:].decode(errors="ignore")[:1]
+                raise KeyError(f"{os.path.basename(self.path)} has no glyph for {ch!r}")
+            glyphs.append((self.names[info.codepoint], (pen + pos.x_offset) * s + i * tracking,
+                           pos.y_offset * s))
+            pen += pos.x_advance
+        return glyphs, pen * s + (len(glyphs) - 1) * tracking
 
     def advance(self, text, size, tracking=0.0):
-        s = size / self.upm
-        x = 0.0
-        prev = None
-        for i, ch in enumerate(text):
-            g = self.glyph(ch)
-            if prev:
-                x += self.kern(prev, g) * s
-            x += self.gs[g].width * s
-            if i < len(text) - 1:
-                x += tracking
-            prev = g
-        return x
+        return self.line(text, size, tracking)[1]
 
     def outline(self, text, size, x, baseline, tracking=0.0, sx=1.0, anchor="start"):
         """Path data of the text, baseline at `baseline`. sx squeezes horizontally.
 
         Returns (d, (x0, y0, x1, y1)) with the ink bounds."""
-        width = self.advance(text, size, tracking) * sx
+        glyphs, width = self.line(text, size, tracking)
         if anchor == "middle":
-            x -= width / 2
+            x -= width * sx / 2
         elif anchor == "end":
-            x -= width
+            x -= width * sx
         s = size / self.upm
-        pen = _DPen(self.gs)
+        pen = SVGPathPen(self.gs, ntos=n)
         bounds = BoundsPen(self.gs)
-        prev = None
-        cx = x
-        for ch in text:
-            g = self.glyph(ch)
-            if prev:
-                cx += self.kern(prev, g) * s * sx
+        for name, gx, gy in glyphs:
             # font units grow upwards, SVG downwards
-            m = (s * sx, 0, 0, -s, cx, baseline)
-            self.gs[g].draw(TransformPen(pen, m))
-            self.gs[g].draw(TransformPen(bounds, m))
-            cx += self.gs[g].width * s * sx + tracking * sx
-            prev = g
-        return pen.d(), bounds.bounds
+            m = (s * sx, 0, 0, -s, x + gx * sx, baseline - gy)
+            self.gs[name].draw(TransformPen(pen, m))
+            self.gs[name].draw(TransformPen(bounds, m))
+        return pen.getCommands(), bounds.bounds
 
 
 # ---------------------------------------------------------------------------
