@@ -225,48 +225,55 @@ class Font:
         self.hb = HarfBuzz.font_create(HarfBuzz.face_create(HarfBuzz.blob_create_from_file(path),
                                                             0))
 
-    def line(self, text, size, tracking=0.0):
-        """The line laid out at `size` pixels to the em: each glyph's name and
-        origin (x right, y up, from the line's start on its baseline), and the
-        whole line's advance. `tracking` widens each gap between glyphs."""
+    def glyphs(self, text):
+        """The line as HarfBuzz lays it out: each glyph's name, advance and
+        offset (x right, y up), in font units."""
         buf = HarfBuzz.buffer_create()
         HarfBuzz.buffer_add_utf8(buf, text.encode(), 0, -1)
         HarfBuzz.buffer_set_language(buf, CZECH)
         HarfBuzz.buffer_guess_segment_properties(buf)
         HarfBuzz.shape(self.hb, buf, [])
-        s = size / self.upm
-        glyphs = []
-        pen = 0  # in font units, where the advances add up exactly
-        for i, (info, pos) in enumerate(zip(HarfBuzz.buffer_get_glyph_infos(buf),
-                                            HarfBuzz.buffer_get_glyph_positions(buf))):
+        out = []
+        for info, pos in zip(HarfBuzz.buffer_get_glyph_infos(buf),
+                             HarfBuzz.buffer_get_glyph_positions(buf)):
             if info.codepoint == 0:
                 ch = text.encode()[info.cluster:].decode(errors="ignore")[:1]
                 raise KeyError(f"{os.path.basename(self.path)} has no glyph for {ch!r}")
-            glyphs.append((self.names[info.codepoint], (pen + pos.x_offset) * s + i * tracking,
-                           pos.y_offset * s))
-            pen += pos.x_advance
-        return glyphs, pen * s + (len(glyphs) - 1) * tracking
+            out.append((self.names[info.codepoint], pos.x_advance, pos.x_offset, pos.y_offset))
+        return out
 
     def advance(self, text, size, tracking=0.0):
-        return self.line(text, size, tracking)[1]
+        """The line's width at `size` pixels to the em; `tracking` widens each
+        gap between glyphs."""
+        s = size / self.upm
+        x = 0.0
+        for i, (_, adv, _, _) in enumerate(self.glyphs(text)):
+            if i:
+                x += tracking
+            x += adv * s
+        return x
 
     def outline(self, text, size, x, baseline, tracking=0.0, sx=1.0, anchor="start"):
         """Path data of the text, baseline at `baseline`. sx squeezes horizontally.
 
         Returns (d, (x0, y0, x1, y1)) with the ink bounds."""
-        glyphs, width = self.line(text, size, tracking)
+        width = self.advance(text, size, tracking) * sx
         if anchor == "middle":
-            x -= width * sx / 2
+            x -= width / 2
         elif anchor == "end":
-            x -= width * sx
+            x -= width
         s = size / self.upm
         pen = SVGPathPen(self.gs, ntos=n)
         bounds = BoundsPen(self.gs)
-        for name, gx, gy in glyphs:
+        for name, adv, dx, dy in self.glyphs(text):
             # font units grow upwards, SVG downwards
-            m = (s * sx, 0, 0, -s, x + gx * sx, baseline - gy)
+            m = (s * sx, 0, 0, -s, x + dx * s * sx, baseline - dy * s)
             self.gs[name].draw(TransformPen(pen, m))
             self.gs[name].draw(TransformPen(bounds, m))
+            # Summed in pixels glyph by glyph: the same sums in another order
+            # can round a coordinate that falls on a half the other way, and
+            # move the committed pictures by a hundredth of a pixel.
+            x += (adv * s + tracking) * sx
         return pen.getCommands(), bounds.bounds
 
 
