@@ -222,8 +222,8 @@ class Font:
             self.gs[self.tt.getBestCmap()[ord("H")]].draw(bp)
             cap = bp.bounds[3]
         self.cap = cap / self.upm
-        self.hb = HarfBuzz.font_create(HarfBuzz.face_create(HarfBuzz.blob_create_from_file(path),
-                                                            0))
+        face = HarfBuzz.face_create(HarfBuzz.blob_create_from_file(path), 0)
+        self.hb = HarfBuzz.font_create(face)
 
     def glyphs(self, text):
         """The line as HarfBuzz lays it out: each glyph's name, advance and
