@@ -15,8 +15,12 @@ velmora_packages_play=(
 # (openbox, GNOME's mutter and its shell with the settings daemon that tells
 # X clients the scale, KDE's KWin, Xfce's xfwm4) with what a desktop
 # install brings beside them and that changes how Qt looks there (the GTK
-# platform theme that libqt6gui6 recommends, the icon themes), and the
-# package checks.
+# platform theme that libqt6gui6 recommends, the icon themes), the package
+# checks, and the art generator with the fonts it draws its lettering from
+# (Debian 12's HarfBuzz typelib does not pull in the library it names;
+# python3-munkres answers python3-fonttools' "python3-scipy |
+# python3-munkres", which apt would otherwise meet with SciPy, NumPy and the
+# Boost headers, several times the size of all the rest it brings).
 velmora_packages_test=(
     libgtest-dev
     xvfb xauth xdotool x11-utils weston xwayland qt6-wayland
@@ -25,6 +29,8 @@ velmora_packages_test=(
     openbox mutter gnome-shell gnome-settings-daemon kwin-x11 kwin-style-breeze xfwm4 python3-numpy
     qt6-gtk-platformtheme adwaita-icon-theme breeze-icon-theme
     desktop-file-utils appstream dpkg-dev file diffoscope-minimal lintian man-db groff-base
+    python3-fonttools python3-munkres gir1.2-harfbuzz-0.0 libharfbuzz-gobject0
+    fonts-adf-tribun fonts-cantarell fonts-bebas-neue
 )
 
 # The sanitizer build and the fuzzers: clang with its runtimes.

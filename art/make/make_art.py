@@ -3,7 +3,8 @@
 
     python3 art/make/make_art.py [output-folder]
 
-Needs python3-fonttools and the font packages listed in FONTS (all Debian).
+Needs python3-fonttools, HarfBuzz for Python (gir1.2-harfbuzz-0.0, libharfbuzz-gobject0,
+python3-gi) and the font packages listed in FONTS (all Debian).
 The SVGs it writes are committed, so building the game needs none of this.
 """
 
@@ -61,12 +62,13 @@ def gold_line(doc, font, text, cap, cx, baseline, tracking=0.0, depth=None, edge
 def ornament_rule(doc, x0, x1, y, toward=1, w=1.2):
     """Gold rule that thins out away from the text, ending in a small diamond."""
     tip, root = (x0, x1) if toward > 0 else (x1, x0)
-    g = doc.linear([(0, "#ffe58a", 0), (0.6, "#e9a92c", 0.85), (1, "#fff3c4")], tip, 0, root, 0)
+    g = doc.linear([(0, P["gold_hi"], 0), (0.6, P["gold_amber"], 0.85), (1, P["gold_light"])],
+                   tip, 0, root, 0)
     doc.path(poly_d([(tip, y), (root, y - w), (root, y + w)]), fill=g)
     r = w * 2.6
     doc.path(poly_d([(root + toward * r * 0.9, y), (root + toward * 2 * r * 0.9, y - r),
                      (root + toward * 3 * r * 0.9, y), (root + toward * 2 * r * 0.9, y + r)]),
-             fill=doc.linear([(0, "#fff6d0"), (1, "#c98a1e")], 0, y - r, 0, y + r),
+             fill=doc.linear([(0, P["gold_shine"]), (1, P["gold_mid"])], 0, y - r, 0, y + r),
              stroke=P["gold_edge"], stroke_width=0.6)
 
 
@@ -80,15 +82,15 @@ def plain_line(doc, font, text, cap, x, baseline, fill, anchor="start", tracking
 # Title screen and header
 
 def make_start():
-    doc = Doc("start.svg", background="#000000")
+    doc = Doc("start.svg", background=P["black"])
     # a faint nebula and stars: depth without stealing light from the gold
     doc.ellipse(330, 300, 330, 150, fill=doc.radial(
-        [(0, "#1a1440", 0.55), (0.55, "#0c0a24", 0.35), (1, "#000000", 0)], 330, 300, 330))
+        [(0, P["nebula"], 0.55), (0.55, P["nebula_mid"], 0.35), (1, P["black"], 0)], 330, 300, 330))
     doc.ellipse(150, 470, 170, 60, fill=doc.radial(
-        [(0, "#2a0f22", 0.35), (1, "#000000", 0)], 150, 470, 170))
+        [(0, P["nebula_rose"], 0.35), (1, P["black"], 0)], 150, 470, 170))
     starfield(doc, 7, 170, (4, 4, 641, 581), avoid=[(40, 24, 605, 218), (120, 492, 525, 536)])
     for x, y, r in ((58, 260, 4.5), (596, 96, 3.5), (560, 430, 4), (92, 540, 3)):
-        glint(doc, x, y, r, color="#e6eeff", opacity=0.8)
+        glint(doc, x, y, r, color=P["glint_cool"], opacity=0.8)
 
     # title
     box1 = gold_line(doc, F["title"], "VELMORA", 60, 322.5, 116, tracking=5)
@@ -96,9 +98,9 @@ def make_start():
     ornament_rule(doc, 415, 553, 152, toward=-1, w=1.3)
     box2 = gold_line(doc, F["title"], "ZORBEX RADARE", 31, 322.5, 200, tracking=3.5)
     # glints where the light catches the metal
-    glint(doc, box1[0] + 13, 116 - 57, 11, color="#fffbe6")
-    glint(doc, box1[2] - 36, 116 - 8, 8, color="#fffbe6", opacity=0.9)
-    glint(doc, box2[2] - 10, 200 - 27, 6.5, color="#fffbe6", opacity=0.9)
+    glint(doc, box1[0] + 13, 116 - 57, 11, color=P["gold_glint"])
+    glint(doc, box1[2] - 36, 116 - 8, 8, color=P["gold_glint"], opacity=0.9)
+    glint(doc, box2[2] - 10, 200 - 27, 6.5, color=P["gold_glint"], opacity=0.9)
 
     # emblem: the gold ship riding a gold orbit ring
     ex, ey, es = 196.0, 330.0, 1.22
@@ -111,35 +113,37 @@ def make_start():
         with doc.group(transform=f"rotate(-8 {n(cx)} {n(cy)})"):
             doc.path(d, fill="none", stroke=P["gold_edge"], stroke_width=5.2)
             doc.path(d, fill="none", stroke=doc.linear(
-                [(0, "#8a5510", 0.2), (0.3, "#f2b83a"), (0.5, "#fff3c4"), (0.7, "#e9a92c"),
-                 (1, "#8a5510", 0.2)], cx - rx, 0, cx + rx, 0), stroke_width=3.0)
-            doc.path(d, fill="none", stroke="#fffbe6", stroke_width=0.8, stroke_opacity=0.7,
+                [(0, P["gold_dark"], 0.2), (0.3, P["gold"]), (0.5, P["gold_light"]),
+                 (0.7, P["gold_amber"]), (1, P["gold_dark"], 0.2)], cx - rx, 0, cx + rx, 0),
+                stroke_width=3.0)
+            doc.path(d, fill="none", stroke=P["gold_glint"], stroke_width=0.8, stroke_opacity=0.7,
                      transform="translate(0,-0.8)")
 
     orbit(front=False)
     with doc.group(transform=f"translate({n(ex)},{n(ey)}) scale({es})"):
         ships.emblem_gold(doc, lw=1.3)
     orbit(front=True)
-    glint(doc, ex - 64, ey - 27, 9, color="#ffffff")
+    glint(doc, ex - 64, ey - 27, 9, color=P["white"])
 
     # credits beside the emblem
     cx0 = 446
-    doc.rect(cx0, 299.5, 150, 1, fill=doc.linear([(0, "#f2c14e"), (1, "#e9a92c", 0)],
+    doc.rect(cx0, 299.5, 150, 1, fill=doc.linear([(0, P["gold_rule"]), (1, P["gold_amber"], 0)],
                                                   cx0, 0, cx0 + 150, 0))
-    plain_line(doc, F["ui_light"], "vytvořil", 12, cx0, 324, "#c9b27a")
+    plain_line(doc, F["ui_light"], "vytvořil", 12, cx0, 324, P["credits"])
     plain_line(doc, F["ui"], "tým Velmora", 19, cx0, 351,
-               doc.linear([(0, "#fff3c4"), (0.55, "#f2c14e"), (1, "#b77818")], 0, 336, 0, 351))
-    plain_line(doc, F["ui_light"], "© 2026", 12, cx0, 376, "#c9b27a")
-    doc.rect(cx0, 391.5, 150, 1, fill=doc.linear([(0, "#f2c14e"), (1, "#e9a92c", 0)],
+               doc.linear([(0, P["gold_light"]), (0.55, P["gold_rule"]), (1, P["gold_band"])],
+                          0, 336, 0, 351))
+    plain_line(doc, F["ui_light"], "© 2026", 12, cx0, 376, P["credits"])
+    doc.rect(cx0, 391.5, 150, 1, fill=doc.linear([(0, P["gold_rule"]), (1, P["gold_amber"], 0)],
                                                   cx0, 0, cx0 + 150, 0))
 
     # invitation
     base = 522
     d, box = F["ui"].outline("Klikněte pro začátek hry", 19 / F["ui"].cap, 322.5, base,
                              tracking=1.2, anchor="middle")
-    doc.path(d, fill="none", stroke="#3a2200", stroke_width=2.4, stroke_linejoin="round")
-    doc.path(d, fill=doc.linear([(0, "#fffbe6"), (0.5, "#ffe08a"), (1, "#e0a530")],
-                                0, base - 19, 0, base + 5))
+    doc.path(d, fill="none", stroke=P["lettering_edge"], stroke_width=2.4, stroke_linejoin="round")
+    doc.path(d, fill=doc.linear([(0, P["gold_glint"]), (0.5, P["gold_pale"]),
+                                 (1, P["lettering_low"])], 0, base - 19, 0, base + 5))
     for sgn in (-1, 1):
         # chevrons point at the words from both sides
         x = 322.5 + sgn * ((box[2] - box[0]) / 2 + 20)
@@ -148,13 +152,13 @@ def make_start():
             p = -sgn
             doc.path(poly_d([(xx - 3.5 * p, base - 14), (xx + 3.5 * p, base - 7.5),
                              (xx - 3.5 * p, base - 1)], close=False),
-                     fill="none", stroke="#e9a92c", stroke_width=2.0, stroke_linejoin="round",
+                     fill="none", stroke=P["gold_amber"], stroke_width=2.0, stroke_linejoin="round",
                      stroke_linecap="round", stroke_opacity=1.0 if k == 0 else 0.5)
     return doc
 
 
 def make_header():
-    doc = Doc("header.svg", background="#000000")
+    doc = Doc("header.svg", background=P["black"])
     box = gold_line(doc, F["title"], "VELMORA", 25, 200, 29, tracking=3, depth=1.3, edge=1.3,
                     bevel=0.6)
     gold_line(doc, F["title"], "ZORBEX RADARE", 9.5, 200, 44.5, tracking=3.2, depth=0.6,
@@ -162,7 +166,7 @@ def make_header():
     half = (box[2] - box[0]) / 2
     ornament_rule(doc, 200 - half - 112, 200 - half - 14, 19, toward=1, w=0.9)
     ornament_rule(doc, 200 + half + 14, 200 + half + 112, 19, toward=-1, w=0.9)
-    glint(doc, box[0] + 6, 29 - 23, 5, color="#fffbe6", opacity=0.9)
+    glint(doc, box[0] + 6, 29 - 23, 5, color=P["gold_glint"], opacity=0.9)
     return doc
 
 
@@ -170,7 +174,7 @@ def make_header():
 # Ships
 
 def ship_picture(name, fn, scale=0.93, dx=75.0, dy=56.0, seed=1):
-    doc = Doc(f"{name}.svg", background="#000000")
+    doc = Doc(f"{name}.svg", background=P["black"])
     starfield(doc, seed, 14, (2, 2, 148, 110), max_r=0.7, bright=0.55)
     with doc.group(transform=f"translate({n(dx)},{n(dy)}) scale({scale})"):
         fn(doc)
@@ -189,27 +193,27 @@ def ship_icon(name, fn, scale, dx=16.0, dy=16.0):
 # Ship equipment (50 x 50)
 
 def make_phaser():
-    doc = Doc("phaser.svg", background="#000000")
+    doc = Doc("phaser.svg", background=P["black"])
     x1, y1, x2, y2 = -2, 31, 52, 19
-    beam(doc, x1, y1, x2, y2, core="#fff2d0", glow=P["orange"], widths=(8, 4.5, 2.2, 0.9),
+    beam(doc, x1, y1, x2, y2, core=P["phaser_core"], glow=P["orange"], widths=(8, 4.5, 2.2, 0.9),
          opacities=(0.1, 0.28, 0.85, 1.0), cap="butt")
     # emitter flare entering the square and a hit at the far edge
-    doc.circle(3, 30, 5, fill=doc.radial([(0, "#fff6e0"), (0.3, "#ffb347", 0.8),
+    doc.circle(3, 30, 5, fill=doc.radial([(0, P["phaser_flare_hi"]), (0.3, P["phaser_flare"], 0.8),
                                           (1, P["orange"], 0)], 3, 30, 5))
     for x, y, r in ((44, 20.6, 3.2), (49, 19.5, 5)):
-        doc.circle(x, y, r, fill=doc.radial([(0, "#ffffff", 0.9), (0.4, "#ffc870", 0.6),
+        doc.circle(x, y, r, fill=doc.radial([(0, P["white"], 0.9), (0.4, P["flare"], 0.6),
                                              (1, P["orange"], 0)], x, y, r))
     rnd = random.Random(3)
     for _ in range(7):
         a = rnd.uniform(-2.6, 2.6)
         r = rnd.uniform(3, 7)
-        doc.line(46, 20, 46 - r * math.cos(a) * 0.6, 20 + r * math.sin(a), stroke="#ffd27a",
+        doc.line(46, 20, 46 - r * math.cos(a) * 0.6, 20 + r * math.sin(a), stroke=P["orange_hi"],
                  stroke_width=0.5, stroke_opacity=0.8, stroke_linecap="round")
     return doc
 
 
 def make_paprsek():
-    doc = Doc("paprsek.svg", background="#000000")
+    doc = Doc("paprsek.svg", background=P["black"])
     # three parallel tractor beams with pulse rings travelling down them
     for off in (-11, 0, 11):
         x1, y1, x2, y2 = -4 + off, -4 - off, 54 + off, 54 - off
@@ -222,39 +226,45 @@ def make_paprsek():
         t = rnd.uniform(0.0, 1.0)
         x = -4 + off + 58 * t + rnd.uniform(-1.2, 1.2)
         y = -4 - off + 58 * t + rnd.uniform(-1.2, 1.2)
-        doc.circle(x, y, rnd.uniform(0.5, 1.1), fill="#f0fff0", fill_opacity=rnd.uniform(0.5, 1))
-    glint(doc, 25, 25, 7, color="#eaffea", opacity=0.9)
+        doc.circle(x, y, rnd.uniform(0.5, 1.1), fill=P["beam_mote"],
+                   fill_opacity=rnd.uniform(0.5, 1))
+    glint(doc, 25, 25, 7, color=P["beam_glint"], opacity=0.9)
     return doc
 
 
 def make_torpedo():
-    doc = Doc("torpedo.svg", background="#000000")
+    doc = Doc("torpedo.svg", background=P["black"])
     cx, cy = 25, 25
-    doc.circle(cx, cy, 24, fill=doc.radial([(0, "#ff5a2a", 0.55), (0.35, "#d0201a", 0.3),
-                                            (1, "#600000", 0)], cx, cy, 24))
+    doc.circle(cx, cy, 24, fill=doc.radial([(0, P["torpedo_glow"], 0.55),
+                                            (0.35, P["torpedo_red"], 0.3),
+                                            (1, P["torpedo_rim"], 0)], cx, cy, 24))
     # spikes of light
     for a, r, w in ((0, 23, 1.6), (90, 23, 1.6), (45, 15, 1.1), (135, 15, 1.1), (22, 11, 0.7),
                     (112, 11, 0.7), (67, 11, 0.7), (157, 11, 0.7)):
         ca, sa = math.cos(math.radians(a)), math.sin(math.radians(a))
         pts = [(cx + ca * r, cy + sa * r), (cx - sa * w, cy + ca * w), (cx - ca * r, cy - sa * r),
                (cx + sa * w, cy - ca * w)]
-        doc.path(poly_d(pts), fill=doc.radial([(0, "#ffe0c0"), (0.4, "#ff6a3a", 0.7),
-                                               (1, "#ff2a10", 0)], cx, cy, r))
-    doc.circle(cx, cy, 11, fill=doc.radial([(0, "#ffffff"), (0.3, "#ffe6a0"), (0.6, "#ff7a30", 0.9),
-                                            (1, "#e0201a", 0)], cx, cy, 11))
-    doc.circle(cx, cy, 4.2, fill=doc.radial([(0, "#ffffff"), (1, "#fff0d0", 0.6)], cx, cy, 4.2))
+        doc.path(poly_d(pts), fill=doc.radial([(0, P["torpedo_spike_hi"]), (0.4, P["ember"], 0.7),
+                                               (1, P["torpedo_spike"], 0)], cx, cy, r))
+    doc.circle(cx, cy, 11, fill=doc.radial([(0, P["white"]), (0.3, P["torpedo_core"]),
+                                            (0.6, P["torpedo_flame"], 0.9),
+                                            (1, P["torpedo_core_rim"], 0)], cx, cy, 11))
+    doc.circle(cx, cy, 4.2, fill=doc.radial([(0, P["white"]), (1, P["torpedo_heart"], 0.6)], cx, cy,
+                                            4.2))
     return doc
 
 
 def make_skrys():
     doc = Doc("skrys.svg")
-    doc.rect(0, 0, 50, 50, fill=doc.linear([(0, "#a7afb8"), (0.45, "#7d858f"), (1, "#50565e")],
+    doc.rect(0, 0, 50, 50, fill=doc.linear([(0, P["plate_light"]), (0.45, P["plate_mid"]),
+                                            (1, P["plate_dark"])],
                                            0, 0, 50, 50))
     # brushed streaks
     rnd = random.Random(11)
     for _ in range(26):
         y = rnd.uniform(0, 50)
-        doc.line(0, y, 50, y + rnd.uniform(-2, 2), stroke="#ffffff" if rnd.random() < 0.5 else "#000000",
+        doc.line(0, y, 50, y + rnd.uniform(-2, 2),
+                 stroke=P["white"] if rnd.random() < 0.5 else P["black"],
                  stroke_width=0.4, stroke_opacity=0.06)
     # raised treads in the classic alternating diamond-plate lay
     step = 8.0
@@ -264,16 +274,18 @@ def make_skrys():
             y = j * step + 2
             ang = 45 if (i + j) % 2 == 0 else -45
             with doc.group(transform=f"translate({n(x)},{n(y)}) rotate({ang})"):
-                doc.rect(-3.4, -0.6, 7.2, 2.2, rx=1.1, fill="#2a2e34", fill_opacity=0.55)
+                doc.rect(-3.4, -0.6, 7.2, 2.2, rx=1.1, fill=P["plate_shadow"], fill_opacity=0.55)
                 doc.rect(-3.6, -1.1, 7.2, 2.2, rx=1.1, fill=doc.linear(
-                    [(0, "#eef2f6"), (0.5, "#a9b1ba"), (1, "#5d646e")], 0, -1.1, 0, 1.1))
+                    [(0, P["hull_hi"]), (0.5, P["tread_mid"]),
+                     (1, P["tread_dark"])], 0, -1.1, 0, 1.1))
     # a frame of rivets tells it is a hatch, not a floor
-    doc.rect(0.75, 0.75, 48.5, 48.5, fill="none", stroke="#2a2e34", stroke_width=1.5)
-    doc.rect(1.8, 1.8, 46.4, 46.4, fill="none", stroke="#d8dee5", stroke_width=0.6,
+    doc.rect(0.75, 0.75, 48.5, 48.5, fill="none", stroke=P["plate_shadow"], stroke_width=1.5)
+    doc.rect(1.8, 1.8, 46.4, 46.4, fill="none", stroke=P["plate_edge"], stroke_width=0.6,
              stroke_opacity=0.6)
     for x, y in ((4.5, 4.5), (45.5, 4.5), (4.5, 45.5), (45.5, 45.5)):
-        doc.circle(x + 0.4, y + 0.5, 1.8, fill="#1e2126", fill_opacity=0.7)
-        doc.circle(x, y, 1.8, fill=doc.radial([(0, "#ffffff"), (0.5, "#aeb6bf"), (1, "#4b525c")],
+        doc.circle(x + 0.4, y + 0.5, 1.8, fill=P["rivet_shadow"], fill_opacity=0.7)
+        doc.circle(x, y, 1.8, fill=doc.radial([(0, P["white"]), (0.5, P["rivet_mid"]),
+                                               (1, P["hull_dark"])],
                                               x, y, 1.8, x - 0.6, y - 0.7))
     return doc
 
@@ -282,7 +294,7 @@ def make_skrys():
 # Station pictures (80 x 70)
 
 def make_base():
-    doc = Doc("base.svg", background="#000000")
+    doc = Doc("base.svg", background=P["black"])
     starfield(doc, 5, 10, (1, 1, 79, 69), max_r=0.6, bright=0.5)
     ships.station(doc, 40, 37, arms=3, reach=34, sweep=75, phase=20, tilt=0.5, pod=0.85,
                   panel=5)
@@ -290,7 +302,7 @@ def make_base():
 
 
 def make_base_enlarged():
-    doc = Doc("base_enlarged.svg", background="#000000")
+    doc = Doc("base_enlarged.svg", background=P["black"])
     starfield(doc, 6, 10, (1, 1, 79, 69), max_r=0.6, bright=0.5)
     ships.station(doc, 40, 35, arms=6, reach=29.5, sweep=40, phase=20, tilt=1.0, pod=0.8,
                   panel=4.2)
@@ -301,7 +313,7 @@ def make_base_enlarged():
 # Base improvements (25 x 25)
 
 def make_bar():
-    doc = Doc("bar.svg", background="#000000")
+    doc = Doc("bar.svg", background=P["black"])
     c = 12.5
     # sunburst badge
     rays = []
@@ -311,34 +323,39 @@ def make_bar():
         rays.append((c + r * math.cos(a), c + r * math.sin(a)))
         a2 = math.radians(k * 22.5 + 11.25)
         rays.append((c + 8.6 * math.cos(a2), c + 8.6 * math.sin(a2)))
-    doc.path(poly_d(rays), fill=doc.radial([(0, "#fff3a0"), (0.6, "#ffb21a"), (1, "#e2560a")],
-                                           c, c, 12.2), stroke="#7a2a04", stroke_width=0.5,
+    doc.path(poly_d(rays), fill=doc.radial([(0, P["sun_hi"]), (0.6, P["sun"]), (1, P["sun_rim"])],
+                                           c, c, 12.2), stroke=P["sun_edge"], stroke_width=0.5,
              stroke_linejoin="round")
-    doc.circle(c, c, 8.2, fill=doc.radial([(0, "#fffbd0"), (0.55, "#ffd23a"), (1, "#ff8a10")],
-                                          c, c, 8.2, c - 2.5, c - 3), stroke="#a0400a",
+    doc.circle(c, c, 8.2, fill=doc.radial([(0, P["sun_core_hi"]), (0.55, P["sun_core"]),
+                                           (1, P["sun_core_rim"])],
+                                          c, c, 8.2, c - 2.5, c - 3), stroke=P["sun_core_edge"],
                stroke_width=0.7)
     # cocktail glass with a cherry
     glass = poly_d([(7.4, 7.6), (17.6, 7.6), (13.2, 13.2), (13.2, 17.2), (15.6, 18.4), (9.4, 18.4),
                     (11.8, 17.2), (11.8, 13.2)])
-    doc.path(glass, fill="#7a1a0a", stroke="#4a0e04", stroke_width=0.4, stroke_linejoin="round")
-    doc.path(poly_d([(8.8, 8.8), (16.2, 8.8), (12.5, 12.4)]), fill="#ff5a1a")
-    doc.line(9.2, 8.6, 12, 11.6, stroke="#ffd9a0", stroke_width=0.6, stroke_opacity=0.8)
-    doc.line(15.5, 4.5, 12.8, 11, stroke="#4a0e04", stroke_width=0.6)
-    doc.circle(15.8, 5.8, 1.6, fill=doc.radial([(0, "#ffb0a0"), (1, "#c0100a")], 15.3, 5.3, 1.8))
+    doc.path(glass, fill=P["cocktail_glass"], stroke=P["cocktail_edge"], stroke_width=0.4,
+             stroke_linejoin="round")
+    doc.path(poly_d([(8.8, 8.8), (16.2, 8.8), (12.5, 12.4)]), fill=P["cocktail"])
+    doc.line(9.2, 8.6, 12, 11.6, stroke=P["cocktail_shine"], stroke_width=0.6, stroke_opacity=0.8)
+    doc.line(15.5, 4.5, 12.8, 11, stroke=P["cocktail_edge"], stroke_width=0.6)
+    doc.circle(15.8, 5.8, 1.6, fill=doc.radial([(0, P["cherry_hi"]), (1, P["cherry"])],
+                                               15.3, 5.3, 1.8))
     return doc
 
 
 def make_trh():
-    doc = Doc("trh.svg", background="#000000")
+    doc = Doc("trh.svg", background=P["black"])
     hexa = [(12.5 + 11.6 * math.cos(math.radians(a)), 12.5 + 11.6 * math.sin(math.radians(a)))
             for a in range(-90, 270, 60)]
-    doc.path(poly_d(hexa), fill=doc.linear([(0, "#c0282a"), (0.5, "#7a0c10"), (1, "#3a0406")],
-                                           0, 1, 0, 24), stroke="#1e0203", stroke_width=0.8,
+    doc.path(poly_d(hexa), fill=doc.linear([(0, P["market_hi"]), (0.5, P["market_mid"]),
+                                            (1, P["market_deep"])],
+                                           0, 1, 0, 24), stroke=P["market_edge"], stroke_width=0.8,
              stroke_linejoin="round")
     inner = [(12.5 + 9.3 * math.cos(math.radians(a)), 12.5 + 9.3 * math.sin(math.radians(a)))
              for a in range(-90, 270, 60)]
-    doc.path(poly_d(inner), fill=doc.radial([(0, "#6a0a0e"), (1, "#3a0406")], 12.5, 10, 10),
-             stroke="#d0454a", stroke_width=0.5, stroke_opacity=0.8)
+    doc.path(poly_d(inner), fill=doc.radial([(0, P["market_inner"]), (1, P["market_deep"])],
+                                            12.5, 10, 10),
+             stroke=P["market_rim"], stroke_width=0.5, stroke_opacity=0.8)
     # two opposed arrows: goods out, goods in
     arrow_r = poly_d([(6.2, 9.6), (14.4, 9.6), (14.4, 7.2), (18.8, 10.6), (14.4, 14.0),
                       (14.4, 11.6), (6.2, 11.6)])
@@ -346,73 +363,78 @@ def make_trh():
                       (10.6, 17.4), (18.8, 17.4)])
     with doc.group(transform="translate(12.5,13.5) scale(1.14) translate(-12.5,-13.5)"):
         for d, y0 in ((arrow_r, 7.2), (arrow_l, 13.0)):
-            doc.path(d, fill="#1a0102", transform="translate(0.4,0.5)")
-            doc.path(d, fill=doc.linear([(0, "#ffe0d0"), (0.45, "#ff6a5a"), (1, "#d0282a")],
-                                        0, y0, 0, y0 + 6.8), stroke="#2a0204", stroke_width=0.35,
-                     stroke_linejoin="round")
+            doc.path(d, fill=P["market_shadow"], transform="translate(0.4,0.5)")
+            doc.path(d, fill=doc.linear([(0, P["market_arrow_glint"]), (0.45, P["market_arrow_hi"]),
+                                         (1, P["market_arrow"])], 0, y0, 0, y0 + 6.8),
+                     stroke=P["market_arrow_line"], stroke_width=0.35, stroke_linejoin="round")
     return doc
 
 
 def make_garvon():
-    doc = Doc("garvon.svg", background="#000000")
+    doc = Doc("garvon.svg", background=P["black"])
     hair_back = smooth_d([(12.5, 1.2), (19.5, 3.2), (21.6, 10), (22.6, 19), (24, 25), (1, 25),
                           (2.4, 19), (3.4, 10), (5.5, 3.2)], close=True, tension=0.45)
-    doc.path(hair_back, fill=doc.linear([(0, "#5a3a22"), (0.5, "#2e1c10"), (1, "#140b05")],
+    doc.path(hair_back, fill=doc.linear([(0, P["hair"]), (0.5, P["hair_dark"]),
+                                         (1, P["hair_deep"])],
                                         0, 1, 0, 25))
     # shoulders in armour
     doc.path("M3,25 C4,21 8,20 12.5,20 C17,20 21,21 22,25Z",
-             fill=doc.linear([(0, "#a8b0ba"), (1, "#3a4048")], 0, 20, 0, 25), stroke="#15181c",
-             stroke_width=0.4)
-    doc.rect(10.5, 17, 4, 4, fill="#8a5a3a")
+             fill=doc.linear([(0, P["armour_light"]), (1, P["armour_dark"])], 0, 20, 0, 25),
+             stroke=P["armour_line"], stroke_width=0.4)
+    doc.rect(10.5, 17, 4, 4, fill=P["neck"])
     face = smooth_d([(12.5, 4.2), (17.4, 6.4), (18.2, 11.5), (16.6, 16.4), (12.5, 19.4),
                      (8.4, 16.4), (6.8, 11.5), (7.6, 6.4)], close=True, tension=0.5)
-    doc.path(face, fill=doc.radial([(0, "#e8b48a"), (0.6, "#c4865a"), (1, "#7a4a2a")],
-                                   11.5, 10.5, 9, 10.5, 9), stroke="#3a2010", stroke_width=0.45)
+    doc.path(face, fill=doc.radial([(0, P["skin_hi"]), (0.6, P["skin"]), (1, P["skin_shadow"])],
+                                   11.5, 10.5, 9, 10.5, 9),
+             stroke=P["skin_line"], stroke_width=0.45)
     # ridged brow, the clan's mark
-    doc.path("M8,8.4 C10,6.6 15,6.6 17,8.4 L16.6,9.4 C14.6,8.4 10.4,8.4 8.4,9.4Z", fill="#8a5232")
+    doc.path("M8,8.4 C10,6.6 15,6.6 17,8.4 L16.6,9.4 C14.6,8.4 10.4,8.4 8.4,9.4Z",
+             fill=P["brow_ridge"])
     for x in (10.2, 12.5, 14.8):
-        doc.line(x, 5.6, x, 7.6, stroke="#7a4628", stroke_width=0.6)
+        doc.line(x, 5.6, x, 7.6, stroke=P["brow_ridge_line"], stroke_width=0.6)
     # fierce eyes, brows, nose, mouth, war paint
-    doc.path("M8.6,9.8 L11.4,10.6", stroke="#1a0c04", stroke_width=0.9, fill="none",
+    doc.path("M8.6,9.8 L11.4,10.6", stroke=P["brow"], stroke_width=0.9, fill="none",
              stroke_linecap="round")
-    doc.path("M16.4,9.8 L13.6,10.6", stroke="#1a0c04", stroke_width=0.9, fill="none",
+    doc.path("M16.4,9.8 L13.6,10.6", stroke=P["brow"], stroke_width=0.9, fill="none",
              stroke_linecap="round")
     for x in (10, 15):
-        doc.ellipse(x, 11.5, 1.1, 0.6, fill="#fff4e0")
-        doc.circle(x + (0.3 if x < 12 else -0.3), 11.5, 0.45, fill="#2a1206")
-    doc.path("M12.5,11.4 L11.6,14.6 L13.4,14.6Z", fill="#9a5c34")
+        doc.ellipse(x, 11.5, 1.1, 0.6, fill=P["eye_white"])
+        doc.circle(x + (0.3 if x < 12 else -0.3), 11.5, 0.45, fill=P["pupil"])
+    doc.path("M12.5,11.4 L11.6,14.6 L13.4,14.6Z", fill=P["nose"])
     # a short braided beard
     doc.path("M8.2,14.2 C8.6,17.8 10.4,20.6 12.5,21.4 C14.6,20.6 16.4,17.8 16.8,14.2 "
              "C15.8,15.8 14.4,16.9 12.5,16.9 C10.6,16.9 9.2,15.8 8.2,14.2Z",
-             fill=doc.linear([(0, "#4a2e1a"), (1, "#1e1208")], 0, 14, 0, 21.4))
-    doc.line(12.5, 17.4, 12.5, 20.6, stroke="#7a5030", stroke_width=0.45)
-    doc.path("M10.6,16.2 C11.8,15.6 13.2,15.6 14.4,16.2", stroke="#4a1c0c", stroke_width=0.6,
+             fill=doc.linear([(0, P["beard"]), (1, P["hair_shadow"])], 0, 14, 0, 21.4))
+    doc.line(12.5, 17.4, 12.5, 20.6, stroke=P["braid"], stroke_width=0.45)
+    doc.path("M10.6,16.2 C11.8,15.6 13.2,15.6 14.4,16.2", stroke=P["mouth"], stroke_width=0.6,
              fill="none", stroke_linecap="round")
     for sx in (-1, 1):
         doc.path(poly_d([(12.5 + sx * 3.2, 13.2), (12.5 + sx * 5.4, 12.6), (12.5 + sx * 5.2, 13.5),
-                         (12.5 + sx * 3.4, 14.0)]), fill="#c0181a")
+                         (12.5 + sx * 3.4, 14.0)]), fill=P["war_paint"])
     # long hair falling in front of the shoulders
     for sx in (-1, 1):
         lock = smooth_d([(12.5 + sx * 5.6, 3.4), (12.5 + sx * 7.2, 8), (12.5 + sx * 6.4, 14),
                          (12.5 + sx * 6.8, 20), (12.5 + sx * 8.6, 25), (12.5 + sx * 5.4, 25),
                          (12.5 + sx * 4.6, 20), (12.5 + sx * 5.0, 14), (12.5 + sx * 5.2, 8),
                          (12.5 + sx * 3.0, 4.2)], close=True, tension=0.5)
-        doc.path(lock, fill=doc.linear([(0, "#6a4428"), (1, "#1e1208")], 12.5 + sx * 4,
-                                       0, 12.5 + sx * 8, 0))
+        doc.path(lock, fill=doc.linear([(0, P["hair_lock"]), (1, P["hair_shadow"])],
+                                       12.5 + sx * 4, 0, 12.5 + sx * 8, 0))
         doc.path(smooth_d([(12.5 + sx * 6.2, 6), (12.5 + sx * 5.8, 13), (12.5 + sx * 6.2, 20)],
-                          close=False), fill="none", stroke="#a07048", stroke_width=0.45,
+                          close=False), fill="none", stroke=P["hair_strand"], stroke_width=0.45,
                  stroke_opacity=0.8)
-    doc.path("M6.5,4.2 C9,1.8 16,1.8 18.5,4.2 C16,3.4 9,3.4 6.5,4.2Z", fill="#8a6040",
+    doc.path("M6.5,4.2 C9,1.8 16,1.8 18.5,4.2 C16,3.4 9,3.4 6.5,4.2Z", fill=P["hair_sheen"],
              fill_opacity=0.8)
     return doc
 
 
 def make_stit():
     doc = Doc("stit.svg")
-    doc.rect(0, 0, 25, 25, fill=doc.linear([(0, "#3a7ad8"), (0.5, "#1f4fa8"), (1, "#0c2466")],
+    doc.rect(0, 0, 25, 25, fill=doc.linear([(0, P["shield_light"]), (0.5, P["shield"]),
+                                            (1, P["shield_deep"])],
                                            0, 0, 25, 25))
     rnd = random.Random(42)
-    blues = ["#0a1e5a", "#163c8c", "#2a62c2", "#4a8ae8", "#7ab4ff", "#a8d4ff"]
+    blues = [P["shield_shadow"], P["shield_dark"], P["shield_mid"], P["shield_bright"],
+             P["shield_pale"], P["shield_glint"]]
     for _ in range(70):
         x, y = rnd.uniform(-2, 27), rnd.uniform(-2, 27)
         r = rnd.uniform(0.8, 3.6)
@@ -428,67 +450,75 @@ def make_stit():
             h = [(cx + 4.3 * math.cos(math.radians(a)), cy + 4.3 * math.sin(math.radians(a)))
                  for a in range(30, 390, 60)]
             hx.append(poly_d(h))
-    doc.path(" ".join(hx), fill="none", stroke="#bfe2ff", stroke_width=0.45, stroke_opacity=0.35)
-    doc.ellipse(8, 7, 7, 5, fill=doc.radial([(0, "#ffffff", 0.45), (1, "#ffffff", 0)], 8, 7, 7))
-    doc.rect(0.4, 0.4, 24.2, 24.2, fill="none", stroke="#061440", stroke_width=0.8)
+    doc.path(" ".join(hx), fill="none", stroke=P["shield_grid"], stroke_width=0.45,
+             stroke_opacity=0.35)
+    doc.ellipse(8, 7, 7, 5, fill=doc.radial([(0, P["white"], 0.45), (1, P["white"], 0)], 8, 7, 7))
+    doc.rect(0.4, 0.4, 24.2, 24.2, fill="none", stroke=P["shield_rim"], stroke_width=0.8)
     return doc
 
 
 def make_federace():
-    doc = Doc("federace.svg", background="#000000")
+    doc = Doc("federace.svg", background=P["black"])
     shield = smooth_d([(12, 0.8), (18.5, 2.6), (22.6, 2.8), (22.2, 11), (19.4, 18.4), (12, 24.2),
                        (4.6, 18.4), (1.8, 11), (1.4, 2.8), (5.5, 2.6)], close=True, tension=0.25)
-    doc.path(shield, fill=doc.linear([(0, "#fff3c4"), (0.35, "#f2b83a"), (0.6, "#b77818"),
-                                      (1, "#6a3f08")], 0, 0, 24, 25),
+    doc.path(shield, fill=doc.linear([(0, P["gold_light"]), (0.35, P["gold"]),
+                                      (0.6, P["gold_band"]),
+                                      (1, P["gold_umber"])], 0, 0, 24, 25),
              stroke=P["gold_edge"], stroke_width=0.7)
     inner = smooth_d([(12, 3.2), (17.6, 4.6), (20.2, 4.8), (19.9, 11), (17.6, 17), (12, 21.6),
                       (6.4, 17), (4.1, 11), (3.8, 4.8), (6.4, 4.6)], close=True, tension=0.25)
-    doc.path(inner, fill=doc.linear([(0, "#ffffff"), (0.3, "#d8dee6"), (0.6, "#9aa4b0"),
-                                     (1, "#5a6470")], 4, 3, 20, 21),
-             stroke="#3a4048", stroke_width=0.45)
+    doc.path(inner, fill=doc.linear([(0, P["white"]), (0.3, P["badge_silver"]),
+                                     (0.6, P["steel_hi"]),
+                                     (1, P["badge_silver_dark"])], 4, 3, 20, 21),
+             stroke=P["armour_dark"], stroke_width=0.45)
     # gold star on a silver orbit
-    doc.path(ellipse_d(12, 12, 6.6, 2.4), fill="none", stroke="#4a525c", stroke_width=1.2,
+    doc.path(ellipse_d(12, 12, 6.6, 2.4), fill="none", stroke=P["badge_orbit"], stroke_width=1.2,
              transform="rotate(-20 12 12)")
-    doc.path(ellipse_d(12, 12, 6.6, 2.4), fill="none", stroke="#f4f7fa", stroke_width=0.6,
+    doc.path(ellipse_d(12, 12, 6.6, 2.4), fill="none", stroke=P["badge_silver_light"],
+             stroke_width=0.6,
              transform="rotate(-20 12 12)")
     star = []
     for k in range(10):
         a = math.radians(-90 + k * 36)
         r = 5.0 if k % 2 == 0 else 2.1
         star.append((12 + r * math.cos(a), 11.6 + r * math.sin(a)))
-    doc.path(poly_d(star), fill=doc.linear([(0, "#fffbe6"), (0.5, "#f2b83a"), (1, "#8a5510")],
+    doc.path(poly_d(star), fill=doc.linear([(0, P["gold_glint"]), (0.5, P["gold"]),
+                                            (1, P["gold_dark"])],
                                            0, 6.6, 0, 16), stroke=P["gold_edge"],
              stroke_width=0.45, stroke_linejoin="round")
-    doc.path("M3.2,4.2 C6,3.8 8.5,2.8 12,1.9", fill="none", stroke="#ffffff", stroke_width=0.6,
+    doc.path("M3.2,4.2 C6,3.8 8.5,2.8 12,1.9", fill="none", stroke=P["white"], stroke_width=0.6,
              stroke_opacity=0.8, stroke_linecap="round")
     return doc
 
 
 def make_zbran():
-    doc = Doc("zbran.svg", background="#000000")
+    doc = Doc("zbran.svg", background=P["black"])
     # the turret at the lower left fires up to the right
-    beam(doc, 7, 18, 27, -2, core="#fff3d6", glow=P["orange"], widths=(6, 3.4, 1.8, 0.8),
+    beam(doc, 7, 18, 27, -2, core=P["turret_beam"], glow=P["orange"], widths=(6, 3.4, 1.8, 0.8),
          opacities=(0.14, 0.32, 0.9, 1.0), cap="butt")
-    doc.circle(9, 16, 4.2, fill=doc.radial([(0, "#ffffff"), (0.35, "#ffc870", 0.85),
+    doc.circle(9, 16, 4.2, fill=doc.radial([(0, P["white"]), (0.35, P["flare"], 0.85),
                                             (1, P["orange"], 0)], 9, 16, 4.2))
     doc.path("M0.8,25 L0.8,21.5 C0.8,17.6 3.6,15.6 6.2,15.6 C8.8,15.6 11.6,17.6 11.6,21.5 L11.6,25Z",
-             fill=doc.radial([(0, "#eef2f6"), (0.6, "#8a929c"), (1, "#3a3f47")], 4.6, 18, 8),
-             stroke="#0d0f12", stroke_width=0.6)
-    doc.path("M5.4,18.4 L8.6,15.2 L10.2,16.8 L7,20Z", fill="#4b525c", stroke="#0d0f12",
+             fill=doc.radial([(0, P["hull_hi"]), (0.6, P["turret_mid"]), (1, P["turret_dark"])],
+                             4.6, 18, 8),
+             stroke=P["turret_line"], stroke_width=0.6)
+    doc.path("M5.4,18.4 L8.6,15.2 L10.2,16.8 L7,20Z", fill=P["hull_dark"], stroke=P["turret_line"],
              stroke_width=0.4)
-    doc.line(1.6, 22.4, 10.8, 22.4, stroke="#2b3038", stroke_width=0.6)
+    doc.line(1.6, 22.4, 10.8, 22.4, stroke=P["hull_deep"], stroke_width=0.6)
     return doc
 
 
 def make_vykricnik():
-    doc = Doc("vykricnik.svg", background="#000000")
+    doc = Doc("vykricnik.svg", background=P["black"])
     bar = "M2.6,2.6 C2.6,1.3 3.7,0.8 5,0.8 C6.3,0.8 7.4,1.3 7.4,2.6 L6.2,19.4 C6.1,20.3 5.6,20.7 5,20.7 C4.4,20.7 3.9,20.3 3.8,19.4Z"
-    red = doc.linear([(0, "#ff8a7a"), (0.35, "#ff2a1a"), (1, "#a00808")], 2.6, 0, 7.4, 0)
-    doc.path(bar, fill=red, stroke="#3a0202", stroke_width=0.6)
-    doc.circle(5, 25.6, 2.5, fill=doc.radial([(0, "#ffb0a0"), (0.45, "#ff2a1a"), (1, "#a00808")],
+    red = doc.linear([(0, P["alarm_hi"]), (0.35, P["signal_red"]), (1, P["alarm_dark"])],
+                     2.6, 0, 7.4, 0)
+    doc.path(bar, fill=red, stroke=P["alarm_edge"], stroke_width=0.6)
+    doc.circle(5, 25.6, 2.5, fill=doc.radial([(0, P["cherry_hi"]), (0.45, P["signal_red"]),
+                                              (1, P["alarm_dark"])],
                                               5, 25.6, 2.5, 4.2, 24.8),
-               stroke="#3a0202", stroke_width=0.6)
-    doc.line(4.1, 2.4, 4.6, 15, stroke="#ffd0c8", stroke_width=0.7, stroke_opacity=0.7,
+               stroke=P["alarm_edge"], stroke_width=0.6)
+    doc.line(4.1, 2.4, 4.6, 15, stroke=P["alarm_glint"], stroke_width=0.7, stroke_opacity=0.7,
              stroke_linecap="round")
     return doc
 
@@ -497,9 +527,9 @@ def make_vykricnik():
 # About window
 
 def make_about():
-    doc = Doc("about.svg", background="#000000")
+    doc = Doc("about.svg", background=P["black"])
     with doc.group(transform="translate(59,36) scale(0.5)"):
-        ships.emblem_outline(doc, "#b4e61e", lw=2.4)
+        ships.emblem_outline(doc, P["about_line"], lw=2.4)
     return doc
 
 
@@ -512,12 +542,13 @@ def make_about_title():
     d, box = font.outline(text, cap / font.cap, 147, 22.0, tracking=2.0, anchor="middle",
                           sx=min(1.0, 286 / width))
     # marquee lettering: a yellow outer contour, a dark gap, the yellow letter
-    doc.path(d, fill="#6a5200", stroke="#6a5200", stroke_width=3.4, stroke_linejoin="round",
+    doc.path(d, fill=P["marquee_shadow"], stroke=P["marquee_shadow"], stroke_width=3.4,
+             stroke_linejoin="round",
              transform="translate(0.8,0.8)")
-    doc.path(d, fill="none", stroke="#ffff00", stroke_width=3.4, stroke_linejoin="round")
-    doc.path(d, fill="none", stroke="#1a1400", stroke_width=1.7, stroke_linejoin="round")
-    doc.path(d, fill="#ffff00")
-    doc.path(d, fill=doc.linear([(0, "#ffffff", 0.55), (0.45, "#ffffff", 0), (1, "#ffffff", 0)],
+    doc.path(d, fill="none", stroke=P["marquee"], stroke_width=3.4, stroke_linejoin="round")
+    doc.path(d, fill="none", stroke=P["marquee_gap"], stroke_width=1.7, stroke_linejoin="round")
+    doc.path(d, fill=P["marquee"])
+    doc.path(d, fill=doc.linear([(0, P["white"], 0.55), (0.45, P["white"], 0), (1, P["white"], 0)],
                                 0, 22.0 - cap, 0, 22.0))
     return doc
 
@@ -528,20 +559,22 @@ def make_about_title():
 def make_app_icon():
     doc = Doc("app_icon.svg")
     c = 128
-    doc.circle(c, c + 3, 118, fill="#000000", fill_opacity=0.35)
-    doc.circle(c, c, 118, fill=doc.linear([(0, "#fff3c4"), (0.3, "#f2b83a"), (0.55, "#8a5510"),
-                                           (0.75, "#e9a92c"), (1, "#6a3f08")], 20, 10, 236, 246),
+    doc.circle(c, c + 3, 118, fill=P["black"], fill_opacity=0.35)
+    doc.circle(c, c, 118, fill=doc.linear([(0, P["gold_light"]), (0.3, P["gold"]),
+                                           (0.55, P["gold_dark"]), (0.75, P["gold_amber"]),
+                                           (1, P["gold_umber"])], 20, 10, 236, 246),
                stroke=P["gold_edge"], stroke_width=3)
-    doc.circle(c, c, 104, fill=doc.radial([(0, "#1c2a5a"), (0.7, "#0a1030"), (1, "#04060f")],
+    doc.circle(c, c, 104, fill=doc.radial([(0, P["medallion"]), (0.7, P["medallion_dark"]),
+                                           (1, P["medallion_deep"])],
                                           c, c - 20, 110), stroke=P["gold_edge"], stroke_width=3)
     rnd = random.Random(9)
     for _ in range(40):
         a = rnd.uniform(0, 2 * math.pi)
         r = 100 * math.sqrt(rnd.random())
         doc.circle(c + r * math.cos(a), c + r * math.sin(a), rnd.choice([0.8, 1.1, 1.5]),
-                   fill="#ffffff", fill_opacity=rnd.uniform(0.3, 0.8))
+                   fill=P["white"], fill_opacity=rnd.uniform(0.3, 0.8))
     doc.path(f"M{c - 96},{c - 30} A102,102 0 0,1 {c + 30},{c - 96}", fill="none",
-             stroke="#fffbe6", stroke_width=3, stroke_opacity=0.7, stroke_linecap="round")
+             stroke=P["gold_glint"], stroke_width=3, stroke_opacity=0.7, stroke_linecap="round")
     with doc.group(transform=f"translate({c},{c + 4}) rotate(-18) scale(0.96) translate(-16,-3.5)"):
         ships.emblem_gold(doc, lw=3.0, detail=0.3, glow=True)
     return doc

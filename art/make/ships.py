@@ -15,8 +15,8 @@ LINE = P["hull_line"]
 
 GREY = dict(hi=P["hull_hi"], light=P["hull_light"], mid=P["hull"], dark=P["hull_mid"],
             deep=P["hull_dark"], line=LINE)
-STEEL = dict(hi=P["steel_hi"], light="#7c8691", mid=P["steel"], dark=P["steel_dark"],
-             deep=P["steel_deep"], line="#0e1013")
+STEEL = dict(hi=P["steel_hi"], light=P["steel_light"], mid=P["steel"], dark=P["steel_dark"],
+             deep=P["steel_deep"], line=P["steel_line"])
 
 
 def across(doc, y0, y1, pal, x=0.0):
@@ -43,13 +43,13 @@ def capsule_d(x0, x1, y, hw, nose=1.0, tail=0.35):
 
 def exhaust(doc, x, y, r, color, strong=1.0, length=2.2):
     """Engine glow trailing behind a nozzle at (x, y), pointing to -x."""
-    g = doc.radial([(0, "#ffffff", strong), (0.25, color, 0.9 * strong), (1, color, 0)],
+    g = doc.radial([(0, P["white"], strong), (0.25, color, 0.9 * strong), (1, color, 0)],
                    x, y, r * length)
     doc.ellipse(x - r * 0.6, y, r * length, r * 1.25, fill=g)
-    doc.ellipse(x, y, r * 0.55, r * 0.85, fill="#ffffff", fill_opacity=0.9 * strong)
+    doc.ellipse(x, y, r * 0.55, r * 0.85, fill=P["white"], fill_opacity=0.9 * strong)
 
 
-def sil(doc, shapes, width, color="#101215"):
+def sil(doc, shapes, width, color=P["silhouette"]):
     """Dark silhouette halo: lets a ship read on a light button face."""
     for d in shapes:
         doc.path(d, fill=color, stroke=color, stroke_width=width, stroke_linejoin="round")
@@ -84,14 +84,15 @@ def talvessa(doc, detail=1.0, halo=None):
                      fill="none", stroke=P["hull_dark"], stroke_width=0.5)
             doc.line(-25, sy * 8.5, -44, sy * 31.5, stroke=P["hull_hi"] if sy < 0 else
                      P["hull_mid"], stroke_width=0.7, stroke_opacity=0.7)
-            doc.circle(-50, sy * 20, 0.8, fill="#ff5a4a" if sy < 0 else "#5aff8a")
+            doc.circle(-50, sy * 20, 0.8, fill=P["lamp_red"] if sy < 0 else P["lamp_green"])
     doc.path(body, fill=across(doc, -10, 10, GREY), stroke=LINE, stroke_width=0.8)
     for y, d in ((-33, pod_t), (33, pod_b)):
         doc.path(d, fill=across(doc, y - 5.6, y + 5.6, GREY), stroke=LINE, stroke_width=0.8)
         if detail >= 0.5:
             # a glowing field ring near each pod's nose
             doc.rect(-41, y - 5.6, 3, 11.2, fill=doc.linear(
-                [(0, "#dff6ff"), (0.5, P["engine_blue"]), (1, "#2a7aa8")], 0, y - 5.6, 0, y + 5.6))
+                [(0, P["engine_blue_hi"]), (0.5, P["engine_blue"]),
+                 (1, P["engine_blue_deep"])], 0, y - 5.6, 0, y + 5.6))
             for x in (-64, -56, -48):
                 doc.line(x, y - 5.4, x, y + 5.4, stroke=P["hull_dark"], stroke_width=0.6)
             doc.line(-70, y - 2.5, -34, y - 2.5, stroke=P["hull_hi"], stroke_width=0.8,
@@ -136,11 +137,11 @@ def talvessa(doc, detail=1.0, halo=None):
     doc.circle(cx, cy, 12, fill=dome(doc, cx, cy, 12, GREY), stroke=LINE, stroke_width=0.7)
     doc.circle(cx, cy, 5, fill=dome(doc, cx, cy, 5, GREY), stroke=P["hull_dark"],
                stroke_width=0.5)
-    doc.circle(cx + 1.5, cy, 1.6, fill="#bfe9ff")
+    doc.circle(cx + 1.5, cy, 1.6, fill=P["window_pale"])
     # rim highlight on the lit side
     doc.path(f"M{n(cx - disc_r * 0.93)},{n(cy - disc_r * 0.37)} A{disc_r - 1},{disc_r - 1} 0 0,1 "
              f"{n(cx + disc_r * 0.2)},{n(cy - disc_r * 0.97)}", fill="none",
-             stroke="#ffffff", stroke_width=1.0, stroke_opacity=0.55, stroke_linecap="round")
+             stroke=P["white"], stroke_width=1.0, stroke_opacity=0.55, stroke_linecap="round")
 
 
 # ---------------------------------------------------------------------------
@@ -187,12 +188,12 @@ def nomaro(doc, detail=1.0, halo=None):
         # bridge canopy and a row of ports along the flat fore-body
         doc.ellipse(50, 0, 6.5, 4.2, fill=dome(doc, 50, 0, 6.5, GREY), stroke=LINE,
                     stroke_width=0.6)
-        doc.ellipse(52, -0.8, 2.5, 1.5, fill="#bfe9ff", fill_opacity=0.9)
+        doc.ellipse(52, -0.8, 2.5, 1.5, fill=P["window_pale"], fill_opacity=0.9)
         for k in range(6):
             a = math.radians(-150 + k * 60)
             doc.circle(42 + 17 * math.cos(a) * 1.1, 11.5 * math.sin(a), 0.65, fill=P["window"])
         doc.line(24, 0, 43, 0, stroke=P["hull_dark"], stroke_width=0.6)
-        doc.path("M16,-8 C30,-16 52,-18 64,-11", fill="none", stroke="#ffffff",
+        doc.path("M16,-8 C30,-16 52,-18 64,-11", fill="none", stroke=P["white"],
                  stroke_width=0.9, stroke_opacity=0.55, stroke_linecap="round")
 
 
@@ -208,12 +209,12 @@ def brisel(doc, detail=1.0, halo=None):
     if halo:
         sil(doc, [hull] + guns, halo)
     for y in (-8, 0, 8):
-        exhaust(doc, -42, y, 2.6, "#ff7a3a", 0.95, length=2.6)
+        exhaust(doc, -42, y, 2.6, P["exhaust_orange"], 0.95, length=2.6)
     # gun barrels sit under the wing edge, so draw them first
     for sy in (-1, 1):
         doc.path(guns[0 if sy < 0 else 1], fill=across(doc, sy * 26 - 2, sy * 26 + 2, STEEL),
                  stroke=STEEL["line"], stroke_width=0.6)
-        doc.circle(26, sy * 23.75, 0.9, fill="#ff6a3a")
+        doc.circle(26, sy * 23.75, 0.9, fill=P["ember"])
     doc.path(hull, fill=doc.linear([(0, STEEL["hi"]), (0.35, STEEL["light"]), (0.5, STEEL["mid"]),
                                     (1, STEEL["deep"])], -10, -38, 10, 38),
              stroke=STEEL["line"], stroke_width=0.9, stroke_linejoin="round")
@@ -221,12 +222,12 @@ def brisel(doc, detail=1.0, halo=None):
     doc.path(poly_d([(16, -11), (2, -29), (-20, -35), (-28, -24), (-18, -12)]),
              fill=STEEL["hi"], fill_opacity=0.18)
     doc.path(poly_d([(16, 11), (2, 29), (-20, 35), (-28, 24), (-18, 12)]),
-             fill="#000000", fill_opacity=0.25)
+             fill=P["black"], fill_opacity=0.25)
     # raised central spine with the bridge
     spine = poly_d([(46, 0), (34, -4.5), (-38, -7), (-38, 7), (34, 4.5)])
     doc.path(spine, fill=across(doc, -7, 7, STEEL), stroke=STEEL["line"], stroke_width=0.7)
     if detail >= 0.5:
-        doc.line(44, -0.6, -36, -4.2, stroke="#c4ccd6", stroke_width=0.6, stroke_opacity=0.7)
+        doc.line(44, -0.6, -36, -4.2, stroke=P["steel_seam"], stroke_width=0.6, stroke_opacity=0.7)
         for x in (-28, -14, 0, 14):
             doc.line(x, -6, x, 6, stroke=STEEL["line"], stroke_width=0.5)
         for sy in (-1, 1):
@@ -235,18 +236,20 @@ def brisel(doc, detail=1.0, halo=None):
             doc.path(poly_d([(-18, sy * 14), (-28, sy * 22)], close=False), fill="none",
                      stroke=STEEL["line"], stroke_width=0.5)
             # hazard stripes and running lights at the wing tips
-            doc.line(-30, sy * 34, -20, sy * 36.5, stroke="#d23a24", stroke_width=1.1)
-            doc.circle(-22, sy * 37, 0.9, fill="#ff5a4a" if sy < 0 else "#5aff8a")
+            doc.line(-30, sy * 34, -20, sy * 36.5, stroke=P["strut_red"], stroke_width=1.1)
+            doc.circle(-22, sy * 37, 0.9, fill=P["lamp_red"] if sy < 0 else P["lamp_green"])
             doc.rect(-12, sy * 18 - 2, 10, 4, fill=STEEL["deep"], stroke=STEEL["line"],
                      stroke_width=0.4)
         # engine block
         doc.rect(-41, -12, 7, 24, fill=STEEL["deep"], stroke=STEEL["line"], stroke_width=0.5)
         for y in (-8, 0, 8):
-            doc.rect(-42, y - 2.4, 3, 4.8, fill="#ffb27a")
-    doc.ellipse(24, 0, 6, 3.2, fill=doc.radial([(0, "#ffe0b0"), (0.5, "#ff9a3a"), (1, "#7a2a08")],
+            doc.rect(-42, y - 2.4, 3, 4.8, fill=P["exhaust_light"])
+    doc.ellipse(24, 0, 6, 3.2, fill=doc.radial([(0, P["reactor_hi"]), (0.5, P["reactor"]),
+                                                (1, P["reactor_rim"])],
                                                 22, -1, 6.5), stroke=STEEL["line"],
                 stroke_width=0.6)
-    doc.path("M50,-0.8 L40,-5 L18,-9.2 L4,-29", fill="none", stroke="#d6dde6", stroke_width=0.7,
+    doc.path("M50,-0.8 L40,-5 L18,-9.2 L4,-29", fill="none", stroke=P["steel_edge"],
+             stroke_width=0.7,
              stroke_opacity=0.55, stroke_linejoin="round")
 
 
@@ -263,14 +266,14 @@ def corvane(doc):
                      fill=across(doc, min(strut_y0, strut_y1), max(strut_y0, strut_y1), GREY),
                      stroke=LINE, stroke_width=0.6)
     for y, r in ((-29.0, 7.0), (27.0, 7.0)):
-        exhaust(doc, -70, y, 4.2, "#ffb070", 0.75, length=2.0)
+        exhaust(doc, -70, y, 4.2, P["exhaust_pale"], 0.75, length=2.0)
         body = f"M-68,{n(y - r)} L18,{n(y - r)} L18,{n(y + r)} L-68,{n(y + r)}Z"
         doc.path(body, fill=across(doc, y - r, y + r, GREY), stroke=LINE, stroke_width=0.8)
         # riveted rings, a bright streak along the top
         for x in range(-60, 16, 10):
             doc.line(x, y - r, x, y + r, stroke=P["hull_dark"], stroke_width=0.6)
             doc.circle(x + 2.2, y - r + 1.6, 0.45, fill=P["hull_dark"])
-        doc.line(-66, y - r * 0.55, 16, y - r * 0.55, stroke="#ffffff", stroke_width=0.9,
+        doc.line(-66, y - r * 0.55, 16, y - r * 0.55, stroke=P["white"], stroke_width=0.9,
                  stroke_opacity=0.5)
         # nozzle at the stern
         doc.path(f"M-68,{n(y - r + 1)} L-73,{n(y - r - 0.5)} L-73,{n(y + r + 0.5)} L-68,{n(y + r - 1)}Z",
@@ -278,11 +281,12 @@ def corvane(doc):
         # red tip: a painted cone that glows at its point
         tip = (f"M18,{n(y - r)} C26,{n(y - r)} 34,{n(y - r * 0.35)} 36,{n(y)} "
                f"C34,{n(y + r * 0.35)} 26,{n(y + r)} 18,{n(y + r)}Z")
-        doc.path(tip, fill=doc.linear([(0, "#ffb4a0"), (0.3, "#ff4a2e"), (0.7, "#b0140c"),
-                                       (1, "#4a0604")], 0, y - r, 0, y + r),
+        doc.path(tip, fill=doc.linear([(0, P["engine_tip_hi"]), (0.3, P["engine_red"]),
+                                       (0.7, P["engine_tip_dark"]),
+                                       (1, P["engine_tip_deep"])], 0, y - r, 0, y + r),
                  stroke=LINE, stroke_width=0.8)
-        doc.circle(33, y, 2.6, fill=doc.radial([(0, "#ffffff", 0.9), (0.5, "#ff6a4a", 0.6),
-                                                 (1, "#ff2a1a", 0)], 33, y, 5))
+        doc.circle(33, y, 2.6, fill=doc.radial([(0, P["white"], 0.9), (0.5, P["lamp_red_hi"], 0.6),
+                                                 (1, P["signal_red"], 0)], 33, y, 5))
         doc.line(18, y - r, 18, y + r, stroke=P["hull_dark"], stroke_width=1.2)
 
     # long box hull
@@ -290,31 +294,32 @@ def corvane(doc):
     doc.path(hull, fill=doc.linear([(0, P["hull_hi"]), (0.15, P["hull_light"]), (0.55, P["hull"]),
                                     (0.85, P["hull_mid"]), (1, P["hull_dark"])], 0, -14, 0, 12),
              stroke=LINE, stroke_width=0.9, stroke_linejoin="round")
-    doc.path("M26,-14 L32,-9 L32,8 L26,12Z", fill="#000000", fill_opacity=0.18)
-    doc.path("M-56,12 L26,12 L26,8 L-56,8Z", fill="#000000", fill_opacity=0.2)
+    doc.path("M26,-14 L32,-9 L32,8 L26,12Z", fill=P["black"], fill_opacity=0.18)
+    doc.path("M-56,12 L26,12 L26,8 L-56,8Z", fill=P["black"], fill_opacity=0.2)
     for x in (-40, -22, -4, 14):
         doc.line(x, -14, x, 12, stroke=P["hull_dark"], stroke_width=0.7)
         doc.line(x + 0.8, -13, x + 0.8, 11, stroke=P["hull_hi"], stroke_width=0.4,
                  stroke_opacity=0.6)
     for k in range(13):
-        doc.rect(-52 + k * 6, -5.5, 2.6, 2.6, fill="#cdefff" if k % 4 else "#ffe9a8",
+        doc.rect(-52 + k * 6, -5.5, 2.6, 2.6, fill=P["porthole"] if k % 4 else P["porthole_warm"],
                  fill_opacity=0.9)
-    doc.line(-55, -12.6, 25, -12.6, stroke="#ffffff", stroke_width=0.9, stroke_opacity=0.6)
+    doc.line(-55, -12.6, 25, -12.6, stroke=P["white"], stroke_width=0.9, stroke_opacity=0.6)
     # cargo hatches and the hull number band
     doc.rect(-36, 1, 12, 6, fill="none", stroke=P["hull_dark"], stroke_width=0.6)
     doc.rect(-18, 1, 12, 6, fill="none", stroke=P["hull_dark"], stroke_width=0.6)
-    doc.rect(-54, 2, 12, 3, fill="#b8322a", fill_opacity=0.85)
+    doc.rect(-54, 2, 12, 3, fill=P["hull_stripe"], fill_opacity=0.85)
     # antenna mast on the roof
     doc.line(-46, -14, -50, -22, stroke=P["hull_light"], stroke_width=0.8)
-    doc.circle(-50, -22.5, 1, fill="#ff5a4a")
+    doc.circle(-50, -22.5, 1, fill=P["lamp_red"])
     # spar to the sphere
     doc.path("M32,-2.8 L56,-1.8 L56,1.8 L32,2.8Z", fill=across(doc, -3, 3, GREY), stroke=LINE,
              stroke_width=0.6)
-    doc.path("M42,-2.6 L45,-5 L48,-5 L48,5 L45,5 L42,2.6Z", fill=across(doc, -6, 6, GREY), stroke=LINE,
+    doc.path("M42,-2.6 L45,-5 L48,-5 L48,5 L45,5 L42,2.6Z", fill=across(doc, -6, 6, GREY),
+             stroke=LINE,
              stroke_width=0.5)
     # the sphere: command module with a band of ports
     cx, cy, r = 67.0, 0.0, 12.5
-    doc.circle(cx, cy, r, fill=doc.radial([(0, "#ffffff"), (0.25, P["hull_hi"]),
+    doc.circle(cx, cy, r, fill=doc.radial([(0, P["white"]), (0.25, P["hull_hi"]),
                                            (0.6, P["hull"]), (1, P["hull_deep"])],
                                           cx, cy, r, cx - 4.5, cy - 5.5),
                stroke=LINE, stroke_width=0.9)
@@ -325,7 +330,7 @@ def corvane(doc):
         y = cy + r * 0.3 * math.cos(math.radians(a)) - 2.2
         doc.circle(x, y, 1.1 * math.cos(math.radians(a)) + 0.2, fill=P["window"])
     doc.path(f"M{n(cx - 9)},{n(cy - 7)} A{r - 2.5},{r - 2.5} 0 0,1 {n(cx + 3)},{n(cy - 10.5)}",
-             fill="none", stroke="#ffffff", stroke_width=1.1, stroke_opacity=0.7,
+             fill="none", stroke=P["white"], stroke_width=1.1, stroke_opacity=0.7,
              stroke_linecap="round")
 
 
@@ -386,14 +391,14 @@ def station(doc, cx, cy, arms=4, reach=34.0, sweep=70.0, phase=20.0, tilt=0.5, h
                                      -3.2, -4.6, 3.2, 4.6),
                      stroke=LINE, stroke_width=0.6)
             doc.rect(-0.9 * s, -3.2 * s, 1.8 * s, 1.6 * s, fill=P["window"])
-            doc.rect(-0.9 * s, 1.6 * s, 1.8 * s, 1.6 * s, fill="#ffe7a0")
+            doc.rect(-0.9 * s, 1.6 * s, 1.8 * s, 1.6 * s, fill=P["window_warm"])
         # solar panel sticking out of the pod
         for sgn in (-1, 1):
             a = math.radians(ang + 90 * sgn)
             x0, y0 = tx + 4.6 * s * math.cos(a), ty + 4.6 * s * math.sin(a)
             x1, y1 = tx + (4.6 * s + panel) * math.cos(a), ty + (4.6 * s + panel) * math.sin(a)
-            doc.line(x0, y0, x1, y1, stroke="#2a5aa8", stroke_width=2.4 * s)
-            doc.line(x0, y0, x1, y1, stroke="#6fb4ff", stroke_width=0.7, stroke_opacity=0.8)
+            doc.line(x0, y0, x1, y1, stroke=P["conduit"], stroke_width=2.4 * s)
+            doc.line(x0, y0, x1, y1, stroke=P["conduit_glow"], stroke_width=0.7, stroke_opacity=0.8)
 
     def draw_hub():
         # spire below, then the hub drum, then the upper spire with its beacon
@@ -421,12 +426,15 @@ def station(doc, cx, cy, arms=4, reach=34.0, sweep=70.0, phase=20.0, tilt=0.5, h
             doc.ellipse(cx, top, hub_r * 0.55, hub_r * 0.55 * tilt, fill="none",
                         stroke=P["hull_dark"], stroke_width=0.5)
             doc.path(poly_d([(cx - 1.1, top), (cx + 1.1, top), (cx + 0.4, top - 11 * side),
-                             (cx - 0.4, top - 11 * side)]), fill=doc.linear([(0, P["hull_hi"]), (1, P["hull_dark"])], cx - 1.1, 0, cx + 1.1, 0),
+                             (cx - 0.4, top - 11 * side)]),
+                     fill=doc.linear([(0, P["hull_hi"]), (1, P["hull_dark"])],
+                                     cx - 1.1, 0, cx + 1.1, 0),
                      stroke=LINE, stroke_width=0.35)
             bx, by = cx, top - 11 * side - 0.8
-            doc.circle(bx, by, 3, fill=doc.radial([(0, "#ff6a4a", 0.9), (1, "#ff2a1a", 0)],
+            doc.circle(bx, by, 3, fill=doc.radial([(0, P["lamp_red_hi"], 0.9),
+                                                   (1, P["signal_red"], 0)],
                                                   bx, by, 3))
-            doc.circle(bx, by, 0.9, fill="#ffd0c0")
+            doc.circle(bx, by, 0.9, fill=P["hub_glint"])
         else:
             doc.circle(cx, cy, hub_r, fill=dome(doc, cx, cy, hub_r, GREY), stroke=LINE,
                        stroke_width=0.7)
@@ -438,7 +446,7 @@ def station(doc, cx, cy, arms=4, reach=34.0, sweep=70.0, phase=20.0, tilt=0.5, h
                            fill=P["window"])
             doc.circle(cx, cy, hub_r * 0.36, fill=dome(doc, cx, cy, hub_r * 0.36, GREY),
                        stroke=LINE, stroke_width=0.5)
-            doc.circle(cx, cy, 1.3, fill="#ff6a4a")
+            doc.circle(cx, cy, 1.3, fill=P["lamp_red_hi"])
 
     for a in sorted(far, key=lambda t: t[0]):
         draw_arm(a)
@@ -491,7 +499,8 @@ def _flat(points3):
 
 DISC = dict(c=(-40.0, 0.0), r=62.0, z0=6.0, z1=13.0)
 BODY = dict(a=(0.0, 0.0, -27.0), b=(96.0, 0.0, -27.0), ra=8.5, rb=7.0)
-PODS = [dict(a=(60.0, s * 44.0, -27.0), b=(116.0, s * 44.0, -27.0), ra=6.6, rb=6.0) for s in (1, -1)]
+PODS = [dict(a=(60.0, s * 44.0, -27.0), b=(116.0, s * 44.0, -27.0), ra=6.6,
+             rb=6.0) for s in (1, -1)]
 
 
 def emblem_shapes():
@@ -525,12 +534,12 @@ def emblem_shapes():
     return s
 
 
-def _engine_glow(doc, p3, r, strong=1.0, color="#ffc84a"):
+def _engine_glow(doc, p3, r, strong=1.0, color=P["engine_gold"]):
     x, y = view(p3)
     x += r * 1.2
     y -= r * 0.25
-    g = doc.radial([(0, "#ffffff", strong), (0.35, "#ffe27a", 0.85 * strong),
-                    (0.7, "#ffa424", 0.35 * strong), (1, "#ff8a00", 0)], x, y, r * 1.9)
+    g = doc.radial([(0, P["white"], strong), (0.35, P["flame_hi"], 0.85 * strong),
+                    (0.7, P["flame"], 0.35 * strong), (1, P["flame_rim"], 0)], x, y, r * 1.9)
     doc.ellipse(x, y, r * 1.9, r * 1.25, fill=g)
 
 
@@ -546,8 +555,9 @@ def emblem_gold(doc, lw=1.2, detail=1.0, glow=True):
         L = math.hypot(dx, dy)
         nx, ny = dy / L, -dx / L   # screen normal pointing up
         mx, my = (ax + bx) / 2, (ay + by) / 2
-        return doc.linear([(0, "#fff6d0"), (0.22, "#ffd760"), (0.55, "#d49522"), (0.8, "#8a5510"),
-                           (1, "#5a3406")], mx + nx * rad, my + ny * rad, mx - nx * rad, my - ny * rad)
+        return doc.linear([(0, P["gold_shine"]), (0.22, P["gold_tube_hi"]), (0.55, P["gold_tube"]),
+                           (0.8, P["gold_dark"]), (1, P["gold_tube_deep"])],
+                          mx + nx * rad, my + ny * rad, mx - nx * rad, my - ny * rad)
 
     def part(d, fill):
         doc.path(d, fill=fill, stroke=edge, stroke_width=lw, stroke_linejoin="round")
@@ -561,19 +571,21 @@ def emblem_gold(doc, lw=1.2, detail=1.0, glow=True):
             for t in (0.3, 0.62):
                 x = ax + (bx - ax) * t
                 y = ay + (by - ay) * t
-                doc.line(x, y - pdef["ra"] * 0.95, x + 0.6, y + pdef["ra"] * 0.95, stroke="#8a5510",
+                doc.line(x, y - pdef["ra"] * 0.95, x + 0.6, y + pdef["ra"] * 0.95,
+                         stroke=P["gold_dark"],
                          stroke_width=lw * 0.6)
             x, y = view((pdef["a"][0] + 3, pdef["a"][1], pdef["a"][2]))
-            doc.ellipse(x - 1, y, pdef["ra"] * 0.45, pdef["ra"] * 0.75, fill="#fff8dc",
+            doc.ellipse(x - 1, y, pdef["ra"] * 0.45, pdef["ra"] * 0.75, fill=P["gold_pod_glint"],
                         stroke=edge, stroke_width=lw * 0.5)
             doc.path(f"M{n(ax + 2)},{n(ay - pdef['ra'] * 0.55)} L{n(bx - 2)},{n(by - pdef['rb'] * 0.55)}",
-                     fill="none", stroke="#fffbe6", stroke_width=lw * 0.9, stroke_opacity=0.8,
+                     fill="none", stroke=P["gold_glint"], stroke_width=lw * 0.9, stroke_opacity=0.8,
                      stroke_linecap="round")
 
     def wing(side, sy):
         _, y0 = view((70, 0, -27))
         _, y1 = view((90, sy, -27))
-        part(s["wing_" + side], doc.linear([(0, "#ffe38a"), (0.6, "#c98a1e"), (1, "#8a5510")],
+        part(s["wing_" + side], doc.linear([(0, P["gold_wing_hi"]), (0.6, P["gold_mid"]),
+                                            (1, P["gold_dark"])],
                                            0, min(y0, y1), 0, max(y0, y1)))
 
     far, near = PODS
@@ -585,18 +597,21 @@ def emblem_gold(doc, lw=1.2, detail=1.0, glow=True):
     if detail >= 0.5:
         (ax, ay), (bx, by) = view(BODY["a"]), view(BODY["b"])
         doc.path(f"M{n(ax + 4)},{n(ay - 5)} L{n(bx - 3)},{n(by - 4.2)}", fill="none",
-                 stroke="#fffbe6", stroke_width=lw, stroke_opacity=0.8, stroke_linecap="round")
+                 stroke=P["gold_glint"], stroke_width=lw, stroke_opacity=0.8,
+                 stroke_linecap="round")
         for t in (0.45, 0.6, 0.75):
             x = ax + (bx - ax) * t
             y = ay + (by - ay) * t
-            doc.line(x, y - 8.5, x + 0.8, y + 8.5, stroke="#8a5510", stroke_width=lw * 0.6)
+            doc.line(x, y - 8.5, x + 0.8, y + 8.5, stroke=P["gold_dark"], stroke_width=lw * 0.6)
         # the glowing deflector dish at the bow of the body
         x, y = view((BODY["a"][0] + 2, 0, BODY["a"][2]))
-        doc.ellipse(x - 2, y, 4.6, 6.8, fill=doc.radial([(0, "#ffffff"), (0.5, "#ffe9a0"),
-                                                         (1, "#e0a030")], x - 3, y - 1, 7),
+        doc.ellipse(x - 2, y, 4.6, 6.8, fill=doc.radial([(0, P["white"]), (0.5, P["gold_cream"]),
+                                                         (1, P["gold_pod"])], x - 3, y - 1, 7),
                     stroke=edge, stroke_width=lw * 0.6)
-    part(s["neck"], doc.linear([(0, "#ffe38a"), (0.5, "#d49522"), (1, "#6a3f08")], cx, 0, cx + 70, 0))
-    doc.path(s["disc_under"], fill=doc.linear([(0, "#ffe08a"), (0.45, "#b8791a"), (1, "#4a2a06")],
+    part(s["neck"], doc.linear([(0, P["gold_wing_hi"]), (0.5, P["gold_tube"]),
+                                (1, P["gold_umber"])], cx, 0, cx + 70, 0))
+    doc.path(s["disc_under"], fill=doc.linear([(0, P["gold_pale"]), (0.45, P["gold_under"]),
+                                               (1, P["gold_deep"])],
                                               0, cy, 0, cy + ry + 8),
              stroke=edge, stroke_width=lw, stroke_linejoin="round")
     if detail >= 0.5:
@@ -604,36 +619,39 @@ def emblem_gold(doc, lw=1.2, detail=1.0, glow=True):
             a = math.radians(180 - k * 180 / 14)
             x = cx + r * 0.985 * math.cos(a)
             y = cy + ry * math.sin(a) + 3.4
-            doc.ellipse(x, y, 1.5 * abs(math.sin(a)) + 0.4, 1.1, fill="#fffbe0")
-    doc.path(s["disc"], fill=doc.radial([(0, "#fffdf0"), (0.2, "#ffe9a0"), (0.52, "#f0b53a"),
-                                         (0.84, "#c0831c"), (1, "#8a5510")],
+            doc.ellipse(x, y, 1.5 * abs(math.sin(a)) + 0.4, 1.1, fill=P["gold_window"])
+    doc.path(s["disc"], fill=doc.radial([(0, P["gold_disc_glint"]), (0.2, P["gold_cream"]),
+                                         (0.52, P["gold_disc"]),
+                                         (0.84, P["gold_disc_rim"]), (1, P["gold_dark"])],
                                         cx, cy, r, cx - r * 0.3, cy - ry * 0.45),
              stroke=edge, stroke_width=lw)
     if detail >= 0.5:
-        doc.ellipse(cx, cy, r * 0.76, ry * 0.76, fill="none", stroke="#8a5510",
+        doc.ellipse(cx, cy, r * 0.76, ry * 0.76, fill="none", stroke=P["gold_dark"],
                     stroke_width=lw * 0.7)
-        doc.ellipse(cx, cy + 0.9, r * 0.76, ry * 0.76, fill="none", stroke="#fff2c0",
+        doc.ellipse(cx, cy + 0.9, r * 0.76, ry * 0.76, fill="none", stroke=P["gold_disc_line"],
                     stroke_width=lw * 0.5, stroke_opacity=0.7)
         for k in range(10):
             a = math.radians(k * 36 + 18)
             x0, y0 = cx + r * 0.4 * math.cos(a), cy + ry * 0.4 * math.sin(a)
             x1, y1 = cx + r * 0.76 * math.cos(a), cy + ry * 0.76 * math.sin(a)
-            doc.line(x0, y0, x1, y1, stroke="#9a6414", stroke_width=lw * 0.5,
+            doc.line(x0, y0, x1, y1, stroke=P["gold_seam"], stroke_width=lw * 0.5,
                      stroke_opacity=0.8)
-    doc.path(s["dome"], fill=doc.linear([(0, "#fffbe6"), (0.35, "#ffd86a"), (0.75, "#d0921f"),
-                                         (1, "#8a5510")], cx - 20, cy - 14, cx + 12, cy + 6),
+    doc.path(s["dome"], fill=doc.linear([(0, P["gold_glint"]), (0.35, P["gold_dome_hi"]),
+                                         (0.75, P["gold_dome"]),
+                                         (1, P["gold_dark"])], cx - 20, cy - 14, cx + 12, cy + 6),
              stroke=edge, stroke_width=lw, stroke_linejoin="round")
-    doc.path(s["bridge"], fill=doc.linear([(0, "#ffffff"), (1, "#e9a92c")], 0, cy - 16, 0, cy - 8),
+    doc.path(s["bridge"], fill=doc.linear([(0, P["white"]), (1, P["gold_amber"])],
+                                          0, cy - 16, 0, cy - 8),
              stroke=edge, stroke_width=lw * 0.8)
     # the sheen that sells the polish
     doc.path(f"M{n(cx - r * 0.84)},{n(cy - ry * 0.3)} A{n(r * 0.92)},{n(ry * 0.85)} 0 0,1 "
-             f"{n(cx - r * 0.12)},{n(cy - ry * 0.84)}", fill="none", stroke="#ffffff",
+             f"{n(cx - r * 0.12)},{n(cy - ry * 0.84)}", fill="none", stroke=P["white"],
              stroke_width=lw * 1.6, stroke_opacity=0.75, stroke_linecap="round")
     wing("near", near["a"][1])
     pod("near", near)
 
 
-def emblem_outline(doc, color, lw=1.0, back="#000000"):
+def emblem_outline(doc, color, lw=1.0, back=P["black"]):
     """Line drawing of the emblem ship. Parts are filled with the background
     colour only so that nearer parts hide the lines of farther ones."""
     s = emblem_shapes()

@@ -10,10 +10,14 @@ import os
 import random
 import re
 
-from fontTools.pens.basePen import BasePen
+import gi
 from fontTools.pens.boundsPen import BoundsPen
+from fontTools.pens.svgPathPen import SVGPathPen
 from fontTools.pens.transformPen import TransformPen
 from fontTools.ttLib import TTFont
+
+gi.require_version("HarfBuzz", "0.0")
+from gi.repository import HarfBuzz  # noqa: E402
 
 
 def n(v):
@@ -196,115 +200,57 @@ class Doc:
 # ---------------------------------------------------------------------------
 # Lettering: glyph outlines of a Debian font become SVG path data.
 
-class _DPen(BasePen):
-    """Collects glyph outlines as path data with compact numbers."""
-
-    def __init__(self, glyphset):
-        super().__init__(glyphset)
-        self.parts = []
-
-    def _moveTo(self, p):
-        self.parts.append(f"M{n(p[0])},{n(p[1])}")
-
-    def _lineTo(self, p):
-        self.parts.append(f"L{n(p[0])},{n(p[1])}")
-
-    def _curveToOne(self, a, b, c):
-        self.parts.append(f"C{n(a[0])},{n(a[1])} {n(b[0])},{n(b[1])} {n(c[0])},{n(c[1])}")
-
-    def _qCurveToOne(self, a, b):
-        self.parts.append(f"Q{n(a[0])},{n(a[1])} {n(b[0])},{n(b[1])}")
-
-    def _closePath(self):
-        self.parts.append("Z")
-
-    def d(self):
-        return "".join(self.parts)
+# The pictures' words are Czech: the language picks the font's Czech forms,
+# should it have any, whatever the locale of the machine that draws them.
+CZECH = HarfBuzz.language_from_string(b"cs")
 
 
 class Font:
+    """A Debian font: HarfBuzz lays out a line with all the font's positioning
+    (kerning, marks), fontTools draws the glyphs it chose."""
+
     def __init__(self, path):
         self.path = path
         self.tt = TTFont(path)
         self.gs = self.tt.getGlyphSet()
-        self.cmap = self.tt.getBestCmap()
+        self.names = self.tt.getGlyphOrder()
         self.upm = self.tt["head"].unitsPerEm
         os2 = self.tt["OS/2"]
         cap = getattr(os2, "sCapHeight", 0) or 0
         if not cap:
             bp = BoundsPen(self.gs)
-            self.gs[self.cmap[ord("H")]].draw(bp)
+            self.gs[self.tt.getBestCmap()[ord("H")]].draw(bp)
             cap = bp.bounds[3]
         self.cap = cap / self.upm
-        self._kern = self._read_kerning()
+        face = HarfBuzz.face_create(HarfBuzz.blob_create_from_file(path), 0)
+        self.hb = HarfBuzz.font_create(face)
 
-    def _read_kerning(self):
-        pairs = {}
-        classes = []
-        if "GPOS" in self.tt:
-            table = self.tt["GPOS"].table
-            idx = set()
-            for fr in table.FeatureList.FeatureRecord:
-                if fr.FeatureTag == "kern":
-                    idx.update(fr.Feature.LookupListIndex)
-            for i in sorted(idx):
-                lk = table.LookupList.Lookup[i]
-                for st in lk.SubTable:
-                    if lk.LookupType == 9:
-                        st = st.ExtSubTable
-                    if getattr(st, "LookupType", 2) != 2 and lk.LookupType != 9:
-                        continue
-                    if not hasattr(st, "Format"):
-                        continue
-                    cov = st.Coverage.glyphs
-                    if st.Format == 1:
-                        for g1, ps in zip(cov, st.PairSet):
-                            for rec in ps.PairValueRecord:
-                                v = rec.Value1
-                                adv = getattr(v, "XAdvance", 0) if v else 0
-                                if adv and (g1, rec.SecondGlyph) not in pairs:
-                                    pairs[(g1, rec.SecondGlyph)] = adv
-                    elif st.Format == 2:
-                        classes.append((set(cov), st.ClassDef1.classDefs, st.ClassDef2.classDefs,
-                                        st.Class1Record))
-        elif "kern" in self.tt:
-            for sub in self.tt["kern"].kernTables:
-                for k, v in sub.kernTable.items():
-                    pairs.setdefault(k, v)
-        self._classes = classes
-        return pairs
-
-    def kern(self, a, b):
-        if (a, b) in self._kern:
-            return self._kern[(a, b)]
-        for cov, c1, c2, recs in self._classes:
-            if a not in cov:
-                continue
-            r1 = recs[c1.get(a, 0)]
-            v = r1.Class2Record[c2.get(b, 0)].Value1
-            adv = getattr(v, "XAdvance", 0) if v else 0
-            if adv:
-                return adv
-        return 0
-
-    def glyph(self, ch):
-        g = self.cmap.get(ord(ch))
-        if g is None:
-            raise KeyError(f"{os.path.basename(self.path)} has no glyph for {ch!r}")
-        return g
+    def glyphs(self, text):
+        """The line as HarfBuzz lays it out: each glyph's name, advance and
+        offset (x right, y up), in font units."""
+        buf = HarfBuzz.buffer_create()
+        HarfBuzz.buffer_add_utf8(buf, text.encode(), 0, -1)
+        HarfBuzz.buffer_set_language(buf, CZECH)
+        HarfBuzz.buffer_guess_segment_properties(buf)
+        HarfBuzz.shape(self.hb, buf, [])
+        out = []
+        for info, pos in zip(HarfBuzz.buffer_get_glyph_infos(buf),
+                             HarfBuzz.buffer_get_glyph_positions(buf)):
+            if info.codepoint == 0:
+                ch = text.encode()[info.cluster:].decode(errors="ignore")[:1]
+                raise KeyError(f"{os.path.basename(self.path)} has no glyph for {ch!r}")
+            out.append((self.names[info.codepoint], pos.x_advance, pos.x_offset, pos.y_offset))
+        return out
 
     def advance(self, text, size, tracking=0.0):
+        """The line's width at `size` pixels to the em; `tracking` widens each
+        gap between glyphs."""
         s = size / self.upm
         x = 0.0
-        prev = None
-        for i, ch in enumerate(text):
-            g = self.glyph(ch)
-            if prev:
-                x += self.kern(prev, g) * s
-            x += self.gs[g].width * s
-            if i < len(text) - 1:
+        for i, (_, adv, _, _) in enumerate(self.glyphs(text)):
+            if i:
                 x += tracking
-            prev = g
+            x += adv * s
         return x
 
     def outline(self, text, size, x, baseline, tracking=0.0, sx=1.0, anchor="start"):
@@ -317,63 +263,117 @@ class Font:
         elif anchor == "end":
             x -= width
         s = size / self.upm
-        pen = _DPen(self.gs)
+        pen = SVGPathPen(self.gs, ntos=n)
         bounds = BoundsPen(self.gs)
-        prev = None
-        cx = x
-        for ch in text:
-            g = self.glyph(ch)
-            if prev:
-                cx += self.kern(prev, g) * s * sx
+        for name, adv, dx, dy in self.glyphs(text):
             # font units grow upwards, SVG downwards
-            m = (s * sx, 0, 0, -s, cx, baseline)
-            self.gs[g].draw(TransformPen(pen, m))
-            self.gs[g].draw(TransformPen(bounds, m))
-            cx += self.gs[g].width * s * sx + tracking * sx
-            prev = g
-        return pen.d(), bounds.bounds
+            m = (s * sx, 0, 0, -s, x + dx * s * sx, baseline - dy * s)
+            self.gs[name].draw(TransformPen(pen, m))
+            self.gs[name].draw(TransformPen(bounds, m))
+            # Summed in pixels glyph by glyph: the same sums in another order
+            # can round a coordinate that falls on a half the other way, and
+            # move the committed pictures by a hundredth of a pixel.
+            x += (adv * s + tracking) * sx
+        return pen.getCommands(), bounds.bounds
 
 
 # ---------------------------------------------------------------------------
 # Shared look.
 
 PALETTE = {
-    "black": "#000000",
+    # black and white, and the stars
+    "black": "#000000", "white": "#ffffff", "star_warm": "#fff1d6", "star_cool": "#dfe8ff",
+    "star_blue": "#cfdcff", "glint_cool": "#e6eeff",
     # gold, from the glint to the deepest shadow of the relief
-    "gold_glint": "#fffbe6",
-    "gold_hi": "#ffe58a",
-    "gold": "#f2b83a",
-    "gold_mid": "#c98a1e",
-    "gold_dark": "#8a5510",
-    "gold_deep": "#4a2a06",
-    "gold_edge": "#241300",
+    "gold_glint": "#fffbe6", "gold_disc_glint": "#fffdf0", "gold_window": "#fffbe0",
+    "gold_pod_glint": "#fff8dc", "gold_shine": "#fff6d0", "gold_light": "#fff3c4",
+    "gold_bevel": "#fff3c0", "gold_disc_line": "#fff2c0", "gold_face_glint": "#fff1b8",
+    "gold_cream": "#ffe9a0", "gold_hi": "#ffe58a", "gold_wing_hi": "#ffe38a",
+    "gold_pale": "#ffe08a", "gold_dome_hi": "#ffd86a", "gold_tube_hi": "#ffd760",
+    "gold_face_hi": "#ffd35c", "gold_rule": "#f2c14e", "gold": "#f2b83a", "gold_disc": "#f0b53a",
+    "gold_amber": "#e9a92c", "lettering_low": "#e0a530", "gold_pod": "#e0a030",
+    "gold_tube": "#d49522", "gold_dome": "#d0921f", "gold_mid": "#c98a1e",
+    "gold_disc_rim": "#c0831c", "gold_under": "#b8791a", "gold_band": "#b77818",
+    "gold_seam": "#9a6414", "gold_dark": "#8a5510", "gold_side": "#6e420a", "gold_umber": "#6a3f08",
+    "gold_tube_deep": "#5a3406", "gold_deep": "#4a2a06", "lettering_edge": "#3a2200",
+    "gold_side_deep": "#2e1903", "gold_edge": "#241300", "credits": "#c9b27a",
     # hull metal
-    "hull_hi": "#eef2f6",
-    "hull_light": "#c3cad3",
-    "hull": "#9aa3ae",
-    "hull_mid": "#737c88",
-    "hull_dark": "#4b525c",
-    "hull_deep": "#2b3038",
-    "hull_line": "#1a1d22",
+    "hull_hi": "#eef2f6", "hull_light": "#c3cad3", "hull": "#9aa3ae", "hull_mid": "#737c88",
+    "hull_dark": "#4b525c", "hull_deep": "#2b3038", "hull_line": "#1a1d22",
     # warship steel (darker, bluish)
-    "steel_hi": "#9aa4b0",
-    "steel": "#5f6873",
-    "steel_dark": "#3a414a",
-    "steel_deep": "#20252b",
-    # lights
-    "window": "#cfeeff",
-    "engine_blue": "#7fd4ff",
-    "engine_red": "#ff4a2e",
-    "red_dark": "#7a0a06",
-    "orange": "#ff8c1a",
-    "orange_hi": "#ffd27a",
-    "green": "#3dff5a",
-    "green_hi": "#d8ffd0",
+    "steel_edge": "#d6dde6", "steel_seam": "#c4ccd6", "steel_hi": "#9aa4b0",
+    "steel_light": "#7c8691", "steel": "#5f6873", "steel_dark": "#3a414a", "steel_deep": "#20252b",
+    "steel_line": "#0e1013", "silhouette": "#101215",
+    # the tread plate of the hideout and its rivets
+    "plate_edge": "#d8dee5", "rivet_mid": "#aeb6bf", "tread_mid": "#a9b1ba",
+    "plate_light": "#a7afb8", "plate_mid": "#7d858f", "tread_dark": "#5d646e",
+    "plate_dark": "#50565e", "plate_shadow": "#2a2e34", "rivet_shadow": "#1e2126",
+    # the base's turret, armour and silver badge
+    "badge_silver_light": "#f4f7fa", "badge_silver": "#d8dee6", "armour_light": "#a8b0ba",
+    "turret_mid": "#8a929c", "badge_silver_dark": "#5a6470", "badge_orbit": "#4a525c",
+    "armour_dark": "#3a4048", "turret_dark": "#3a3f47", "armour_line": "#15181c",
+    "turret_line": "#0d0f12",
+    # lights and windows
+    "window": "#cfeeff", "porthole": "#cdefff", "window_pale": "#bfe9ff",
+    "porthole_warm": "#ffe9a8", "window_warm": "#ffe7a0", "engine_blue_hi": "#dff6ff",
+    "engine_blue": "#7fd4ff", "engine_blue_deep": "#2a7aa8", "conduit_glow": "#6fb4ff",
+    "conduit": "#2a5aa8", "lamp_red": "#ff5a4a", "lamp_red_hi": "#ff6a4a", "lamp_green": "#5aff8a",
+    "hub_glint": "#ffd0c0",
+    # engines and fire
+    "flame_hi": "#ffe27a", "engine_gold": "#ffc84a", "flame": "#ffa424", "flame_rim": "#ff8a00",
+    "orange_hi": "#ffd27a", "orange": "#ff8c1a", "exhaust_light": "#ffb27a",
+    "exhaust_pale": "#ffb070", "exhaust_orange": "#ff7a3a", "ember": "#ff6a3a",
+    "reactor_hi": "#ffe0b0", "reactor": "#ff9a3a", "reactor_rim": "#7a2a08",
+    "engine_tip_hi": "#ffb4a0", "engine_red": "#ff4a2e", "engine_tip_dark": "#b0140c",
+    "engine_tip_deep": "#4a0604", "signal_red": "#ff2a1a", "strut_red": "#d23a24",
+    "hull_stripe": "#b8322a", "red_dark": "#7a0a06",
+    # beams: the phaser's orange, the tractor's green, the turret's
+    "phaser_core": "#fff2d0", "phaser_flare_hi": "#fff6e0", "phaser_flare": "#ffb347",
+    "flare": "#ffc870", "turret_beam": "#fff3d6", "green_hi": "#d8ffd0", "green": "#3dff5a",
+    "beam_glint": "#eaffea", "beam_mote": "#f0fff0",
+    # the torpedo's ball of light
+    "torpedo_heart": "#fff0d0", "torpedo_core": "#ffe6a0", "torpedo_spike_hi": "#ffe0c0",
+    "torpedo_flame": "#ff7a30", "torpedo_glow": "#ff5a2a", "torpedo_spike": "#ff2a10",
+    "torpedo_core_rim": "#e0201a", "torpedo_red": "#d0201a", "torpedo_rim": "#600000",
+    # the bar's sunburst and cocktail
+    "sun_core_hi": "#fffbd0", "sun_hi": "#fff3a0", "sun_core": "#ffd23a", "sun": "#ffb21a",
+    "sun_core_rim": "#ff8a10", "sun_rim": "#e2560a", "sun_core_edge": "#a0400a",
+    "sun_edge": "#7a2a04", "cocktail_shine": "#ffd9a0", "cocktail": "#ff5a1a",
+    "cocktail_glass": "#7a1a0a", "cocktail_edge": "#4a0e04", "cherry_hi": "#ffb0a0",
+    "cherry": "#c0100a",
+    # the market's red hexagon and arrows
+    "market_arrow_glint": "#ffe0d0", "market_arrow_hi": "#ff6a5a", "market_arrow": "#d0282a",
+    "market_rim": "#d0454a", "market_hi": "#c0282a", "market_mid": "#7a0c10",
+    "market_inner": "#6a0a0e", "market_deep": "#3a0406", "market_arrow_line": "#2a0204",
+    "market_edge": "#1e0203", "market_shadow": "#1a0102",
+    # the warning's red
+    "alarm_glint": "#ffd0c8", "alarm_hi": "#ff8a7a", "alarm_dark": "#a00808",
+    "alarm_edge": "#3a0202",
+    # the guard's face, hair and war paint
+    "eye_white": "#fff4e0", "skin_hi": "#e8b48a", "skin": "#c4865a", "hair_strand": "#a07048",
+    "nose": "#9a5c34", "hair_sheen": "#8a6040", "neck": "#8a5a3a", "brow_ridge": "#8a5232",
+    "braid": "#7a5030", "skin_shadow": "#7a4a2a", "brow_ridge_line": "#7a4628",
+    "hair_lock": "#6a4428", "hair": "#5a3a22", "beard": "#4a2e1a", "mouth": "#4a1c0c",
+    "skin_line": "#3a2010", "hair_dark": "#2e1c10", "pupil": "#2a1206", "hair_shadow": "#1e1208",
+    "brow": "#1a0c04", "hair_deep": "#140b05", "war_paint": "#c0181a",
+    # the shield's blues
+    "shield_grid": "#bfe2ff", "shield_glint": "#a8d4ff", "shield_pale": "#7ab4ff",
+    "shield_bright": "#4a8ae8", "shield_light": "#3a7ad8", "shield_mid": "#2a62c2",
+    "shield": "#1f4fa8", "shield_dark": "#163c8c", "shield_deep": "#0c2466",
+    "shield_shadow": "#0a1e5a", "shield_rim": "#061440",
+    # night skies: the title's nebula, the icon's medallion
+    "nebula": "#1a1440", "nebula_mid": "#0c0a24", "nebula_rose": "#2a0f22", "medallion": "#1c2a5a",
+    "medallion_dark": "#0a1030", "medallion_deep": "#04060f",
+    # the About window: marquee yellow, the ship's line
+    "marquee": "#ffff00", "marquee_shadow": "#6a5200", "marquee_gap": "#1a1400",
+    "about_line": "#b4e61e",
 }
 
-GOLD_FACE = [(0, "#fffbe6"), (0.18, "#ffe58a"), (0.42, "#e9a92c"), (0.5, "#8a5510"),
-             (0.54, "#b77818"), (0.74, "#ffd35c"), (0.9, "#fff1b8"), (1, "#c98a1e")]
-GOLD_SIDE = [(0, "#6e420a"), (1, "#2e1903")]
+GOLD_FACE = [(0, PALETTE["gold_glint"]), (0.18, PALETTE["gold_hi"]), (0.42, PALETTE["gold_amber"]),
+             (0.5, PALETTE["gold_dark"]), (0.54, PALETTE["gold_band"]),
+             (0.74, PALETTE["gold_face_hi"]), (0.9, PALETTE["gold_face_glint"]),
+             (1, PALETTE["gold_mid"])]
+GOLD_SIDE = [(0, PALETTE["gold_side"]), (1, PALETTE["gold_side_deep"])]
 
 
 def gold_relief(doc, d, top, bottom, depth=3.0, edge=2.2, bevel=0.9, dx=0.55, dy=0.85,
@@ -383,17 +383,18 @@ def gold_relief(doc, d, top, bottom, depth=3.0, edge=2.2, bevel=0.9, dx=0.55, dy
     steps = max(1, int(round(depth / 0.75)))
     for i in range(steps, 0, -1):
         t = depth * i / steps
-        doc.path(d, fill=side if i > 1 else "#8a5510",
+        doc.path(d, fill=side if i > 1 else PALETTE["gold_dark"],
                  transform=f"translate({n(t * dx)},{n(t * dy)})")
     doc.path(d, fill="none", stroke=PALETTE["gold_edge"], stroke_width=edge,
              stroke_linejoin="round")
     if bevel:
-        doc.path(d, fill="none", stroke="#fff3c0", stroke_width=bevel, stroke_linejoin="round",
+        doc.path(d, fill="none", stroke=PALETTE["gold_bevel"], stroke_width=bevel,
+                 stroke_linejoin="round",
                  stroke_opacity=0.85, transform=f"translate({n(-bevel * 0.5)},{n(-bevel * 0.6)})")
     doc.path(d, fill=doc.linear(face or GOLD_FACE, 0, top, 0, bottom))
 
 
-def glint(doc, x, y, r, color="#ffffff", opacity=1.0, thin=0.12):
+def glint(doc, x, y, r, color=PALETTE["white"], opacity=1.0, thin=0.12):
     """Four-pointed sparkle made of two slim diamonds and a soft core."""
     w = r * thin
     doc.path(poly_d([(x - r, y), (x, y - w), (x + r, y), (x, y + w)]), fill=color,
@@ -410,7 +411,7 @@ def starfield(doc, seed, count, box, avoid=(), max_r=1.1, bright=0.8):
     x0, y0, x1, y1 = box
     placed = 0
     tries = 0
-    tints = ["#ffffff", "#dfe8ff", "#fff1d6", "#cfdcff"]
+    tints = [PALETTE["white"], PALETTE["star_cool"], PALETTE["star_warm"], PALETTE["star_blue"]]
     while placed < count and tries < count * 50:
         tries += 1
         x = rnd.uniform(x0, x1)
