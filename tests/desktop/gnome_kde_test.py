@@ -116,10 +116,7 @@ class Run:
         print(f"{running} manages {self.display}, a {self.screen[0]}x{self.screen[1]} screen", flush=True)
         if wm.name == "gnome-shell":
             from support import gnome_shell
-            self.shell = gnome_shell.Shell(desktop.env["DBUS_SESSION_BUS_ADDRESS"])
-            # Its D-Bus interface comes up once the shell's own scripts run.
-            wait_for("the shell's D-Bus interface", lambda: probe_shell(self.shell.overview_active), 60,
-                     desktop.find(wm.name))
+            self.shell = gnome_shell.Shell(desktop.env["DBUS_SESSION_BUS_ADDRESS"], desktop.find(wm.name))
         game_env = dict(wm.game_environment(desktop.env), QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
         self.game = desktop.spawn("game", [binary], game_env)
         self.watched = [self.game, desktop.find(wm.name)]
@@ -171,7 +168,6 @@ class Run:
         if pictures:
             self.save_screenshot(os.path.join(pictures, f"{self.wm.name}_overview.png"), [])
         self.shell.leave_overview()
-        wait_for("the overview to go", lambda: not self.shell.overview_active(), 5, self.watched)
         self.check_shown("main window", self.main)
 
     def check_shown(self, what, window):
@@ -230,7 +226,6 @@ class Run:
         if pictures:
             self.save_screenshot(os.path.join(pictures, f"{self.wm.name}_applications.png"), [])
         self.shell.leave_overview()
-        wait_for("the overview to go", lambda: not self.shell.overview_active(), 5, self.watched)
 
     def start_game(self):
         self.click(game.START)
@@ -461,14 +456,6 @@ class Run:
         layers = [self.x.picture(self.x.top_level(window)) for window in windows]
         screenshot.save_png(path, self.screen, [layer for layer in layers if layer is not None])
         print(f"screenshot kept in {path}", flush=True)
-
-
-def probe_shell(ask):
-    """ask()'s answer, or None while the shell does not answer yet."""
-    try:
-        return (ask(),)
-    except Failure:
-        return None
 
 
 def install(build, prefix):

@@ -33,10 +33,10 @@ import subprocess
 import sys
 import time
 
-from support import game, processes
+from support import game, gnome_shell, processes
 from support.desktop import Desktop, Failure
 from support.report import Report
-from support.shell_screen import ShellScreen
+from support.window_managers import GnomeShell
 
 MONITOR = (2560, 1600)
 WHOLE_SCALES = (1.0, 2.0)
@@ -143,7 +143,7 @@ class Run:
             env["QT_QPA_PLATFORM"] = platform
         name = f"{label.replace(' ', '_')}_{round(scale * 100)}"
         self.shell.leave_overview()
-        before = self.shell.screenshot(os.path.join(self.desktop.dir, "before.png"))
+        before = self.shell.screenshot()
         size = device_size(game.MAIN_SIZE, scale)
         title = self.reference("start.svg", size)
         with processes.running(self.desktop.spawn(f"game-{name}", [self.binary], env)):
@@ -152,11 +152,12 @@ class Run:
             last = [before]
 
             def settled():
-                now = self.shell.screenshot(os.path.join(self.desktop.dir, "now.png"))
+                now = self.shell.screenshot()
                 same = now.tobytes() == last[0].tobytes()
                 last[0] = now
                 return same and now.tobytes() != before.tobytes() and now
-            screen = self.desktop.wait_for(f"the game window ({label})", settled, 30, [f"game-{name}"])
+            screen = processes.wait_for(f"the game window ({label})", settled, 30,
+                                        [self.desktop.find(f"game-{name}"), self.desktop.find("gnome-shell")])
         self.keep_image(screen, name)
         corner = locate(screen, title, changed(before, screen))
         return size, corner, {way: compare(screen, self.drawn(way, size), corner) for way in WAYS}
@@ -198,7 +199,10 @@ def main():
             desktop = Desktop("velmora-shell-", fail=Failure)
             run.desktop = desktop
             try:
-                run.shell = ShellScreen(desktop, MONITOR, fractional=logical)
+                GnomeShell(MONITOR, features=["scale-monitor-framebuffer"] if logical else [],
+                           xsettings=True).start(desktop)
+                run.shell = gnome_shell.Shell(desktop.env["DBUS_SESSION_BUS_ADDRESS"], desktop.find("gnome-shell"))
+                run.shell.leave_overview(coming=True)
                 for scale in scales:
                     chosen = run.shell.set_scale(scale)
                     for label, platform in clients.items():

@@ -1,6 +1,7 @@
 """The window managers the desktop tests run the game under, each started as
 its desktop starts it, on a private Desktop: GNOME Shell and GNOME's bare
-mutter (each a headless Wayland compositor, the game on its XWayland), KDE's
+mutter (each a headless Wayland compositor, the game on its XWayland; the
+shell's monitor of any size, with mutter's experimental features), KDE's
 kwin_x11, Xfce's xfwm4 and openbox, the last three on Xvfb. Each says which desktop's session it
 stands for (support.sessions), the title bar font it draws captions in, when
 known, and how the game's environment is made from the desktop's. Standard
@@ -63,7 +64,15 @@ class GnomeShell:
     (the session's XDG_CURRENT_DESKTOP=GNOME turns on GNOME's overrides of
     mutter's, modal boxes attached to their window among them), a system
     bus beside the session bus, and XWayland started with it. Headless here,
-    with one virtual monitor of the tests' screen."""
+    with one virtual monitor of `size` device pixels.
+
+    `features` are mutter's experimental features, read once at start from
+    settings kept where GNOME keeps a user's (a keyfile in the private
+    home), so each choice is a shell of its own; GNOME's fractional scales
+    need scale-monitor-framebuffer, which puts the monitors in mutter's
+    logical layout mode, and without it mutter offers whole scales only.
+    None leaves the settings as they come. `xsettings` starts GNOME's
+    settings daemon for X clients beside it."""
     name = "gnome-shell"
     program = "gnome-shell"
     window_manager = "GNOME Shell"
@@ -76,14 +85,20 @@ class GnomeShell:
     # Xauthority file it hands its programs.
     DISPLAY_LINE = re.compile(r"Using public X11 display (:[0-9]+)")
     XAUTHORITY = ".mutter-Xwaylandauth.*"
+    XSETTINGS_DAEMON = "/usr/libexec/gsd-xsettings"
+
+    def __init__(self, size=game.SCREEN, features=None, xsettings=False):
+        self.size, self.features, self.xsettings = size, features, xsettings
 
     def start(self, desktop):
         print(f"window manager: {version(['gnome-shell', '--version'])}", flush=True)
+        if self.features is not None:
+            self.write_settings(desktop.env)
         desktop.start_system_bus()
         desktop.start_bus()
         desktop.env.update(sessions.session_environment(self.session, "wayland"), WAYLAND_DISPLAY=WAYLAND_SOCKET)
         shell = desktop.spawn("gnome-shell", ["gnome-shell", "--wayland", "--headless", "--virtual-monitor",
-                                      f"{game.SCREEN[0]}x{game.SCREEN[1]}", "--wayland-display", WAYLAND_SOCKET])
+                                      f"{self.size[0]}x{self.size[1]}", "--wayland-display", WAYLAND_SOCKET])
         # gnome-session learns the display from the shell over the bus; a
         # session without it reads the shell's own word on it.
         display = processes.wait_for("the shell's XWayland", lambda: self.DISPLAY_LINE.search(
@@ -92,7 +107,22 @@ class GnomeShell:
         xauthority = processes.wait_for("the shell's Xauthority file", lambda: glob.glob(
             os.path.join(runtime, self.XAUTHORITY)), 10, shell)[0]
         desktop.env.update(DISPLAY=display, XAUTHORITY=xauthority)
+        # GNOME's settings daemon tells X clients the scale (Xft.dpi and
+        # GDK's window scale in XSETTINGS): a whole scale in the physical
+        # layout, 100 % in the logical one, where mutter stretches them.
+        if self.xsettings and os.path.exists(self.XSETTINGS_DAEMON):
+            desktop.spawn("gsd-xsettings", [self.XSETTINGS_DAEMON])
         return display
+
+    def write_settings(self, env):
+        env["GSETTINGS_BACKEND"] = "keyfile"
+        settings = os.path.join(env["XDG_CONFIG_HOME"], "glib-2.0", "settings")
+        os.makedirs(settings, exist_ok=True)
+        features = "[" + ", ".join(f"'{feature}'" for feature in self.features) + "]" if self.features else "@as []"
+        with open(os.path.join(settings, "keyfile"), "w", encoding="utf-8") as keyfile:
+            # No notification banners: they come and go over the windows.
+            keyfile.write(f"[org/gnome/mutter]\nexperimental-features={features}\n\n"
+                          "[org/gnome/desktop/notifications]\nshow-banners=false\n")
 
     def game_environment(self, env):
         return dict(env)
