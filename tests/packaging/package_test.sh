@@ -55,8 +55,11 @@ echo "Depends: $depends"
 # Debian's own judgement of the source and the binary packages. Every tag
 # that stays is explained where it is overridden (debian/*lintian-overrides),
 # so lintian shows none.
-lintian_out=$(TMPDIR="$work" lintian --pedantic -I --fail-on error,warning,info,pedantic "$changes" 2>&1 |
-    grep -v '^running with root privileges') || fail "lintian failed:"$'\n'"$lintian_out"
+lintian_status=0
+lintian_out=$(TMPDIR="$work" lintian --pedantic -I --fail-on error,warning,info,pedantic "$changes" 2>&1) ||
+    lintian_status=$?
+lintian_out=$(grep -v '^running with root privileges' <<<"$lintian_out" || true)
+[ "$lintian_status" -eq 0 ] || fail "lintian failed (status $lintian_status):"$'\n'"$lintian_out"
 [ -z "$lintian_out" ] || fail "lintian:"$'\n'"$lintian_out"
 echo "lintian --pedantic -I: nothing to say"
 
