@@ -32,7 +32,7 @@ rm -rf "$store"
 start=$SECONDS
 status=0
 reprotest --verbosity 1 --no-diffoscope --control-build "$work/control" --store-dir "$store" --vary="$variations" \
-    -c 'DEB_BUILD_OPTIONS="nocheck parallel=$(nproc)" dpkg-buildpackage -us -uc -b -Pnocheck' \
+    -c "DEB_BUILD_OPTIONS='nocheck parallel=$(nproc)' dpkg-buildpackage -us -uc -b -Pnocheck" \
     "$work/velmora" '../*.deb' -- null >"$work/reprotest.log" 2>&1 || status=$?
 grep -E 'variation:|^INFO:reprotest:build "' "$work/reprotest.log" | sed 's/^INFO:reprotest[.a-z]*://'
 if [ "$status" -eq 0 ]; then
