@@ -23,7 +23,8 @@ fi
 
 # reprotest keeps each build's packages beside an empty source-root folder;
 # the control build is laid out the same.
-dpkg-source -x "$(ls "$out"/velmora_*.dsc)" "$work/velmora" >/dev/null
+# Unsigned, as every package built for a test is.
+dpkg-source --no-check -x "$(ls "$out"/velmora_*.dsc)" "$work/velmora" >/dev/null
 mkdir -p "$work/control/source-root"
 cp "$out"/velmora*.deb "$work/control/"
 store=${2:-$work/store}
