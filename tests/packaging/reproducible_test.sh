@@ -32,10 +32,11 @@ rm -rf "$store"
 
 start=$SECONDS
 status=0
+# shellcheck disable=SC2016 # the build's own shell counts the processors
 reprotest --verbosity 1 --no-diffoscope --control-build "$work/control" --store-dir "$store" --vary="$variations" \
-    -c "DEB_BUILD_OPTIONS='nocheck parallel=$(nproc)' dpkg-buildpackage -us -uc -b -Pnocheck" \
+    -c 'DEB_BUILD_OPTIONS="nocheck parallel=$(nproc)" dpkg-buildpackage -us -uc -b -Pnocheck' \
     "$work/velmora" '../*.deb' -- null >"$work/reprotest.log" 2>&1 || status=$?
-grep -E 'variation:|^INFO:reprotest:build "' "$work/reprotest.log" | sed 's/^INFO:reprotest[.a-z]*://'
+{ grep -E 'variation:|^INFO:reprotest:build "' "$work/reprotest.log" || true; } | sed 's/^INFO:reprotest[.a-z]*://'
 if [ "$status" -eq 0 ]; then
     echo "reprotest: the same packages, byte for byte, in $((SECONDS - start)) s:"
     (cd "$work/control" && sha256sum velmora*.deb)
