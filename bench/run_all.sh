@@ -27,7 +27,7 @@ done
 
 # shellcheck source=../scripts/packages.sh
 . "$root/scripts/packages.sh"
-"$root/scripts/install_packages.sh" "${velmora_packages_play[@]}" "${velmora_packages_bench[@]}"
+"$root/scripts/install_packages.sh" --build-depends "" "${velmora_packages_bench[@]}"
 
 cmake -S "$root" --preset bench -B "$build" >/dev/null
 cmake --build "$build"

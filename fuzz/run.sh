@@ -17,7 +17,7 @@ targets=(parse_quantity_fuzz game_fuzz)
 
 # shellcheck source=../scripts/packages.sh
 . "$root/scripts/packages.sh"
-"$root/scripts/install_packages.sh" cmake ninja-build "${velmora_packages_clang[@]}"
+"$root/scripts/install_packages.sh" --build-depends nocheck "${velmora_packages_clang[@]}"
 
 cmake -S "$root" --preset fuzz -B "$build" >/dev/null
 cmake --build "$build" --target "${targets[@]}"

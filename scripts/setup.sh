@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Installs the Debian 12 packages a preset's job needs (scripts/packages.sh),
-# then configures and builds it from that preset of CMakePresets.json. Quick
-# when everything is already there.
+# Installs the Debian 12 packages a preset's job needs (the Build-Depends of
+# debian/control, without the test tools for playing and fuzzing, and the
+# extra lists of scripts/packages.sh), then configures and builds it from that
+# preset of CMakePresets.json. Quick when everything is already there.
 #
 #   scripts/setup.sh [build-dir]                the game as played (preset "play"), in ./build
 #   scripts/setup.sh --preset NAME [build-dir]  any preset, in its own folder unless one is given
@@ -24,15 +25,14 @@ while (($#)); do
     esac
 done
 
-packages=("${velmora_packages_play[@]}")
 case $preset in
-    test) packages+=("${velmora_packages_test[@]}") ;;
-    sanitize) packages+=("${velmora_packages_test[@]}" "${velmora_packages_clang[@]}") ;;
-    fuzz) packages=(cmake ninja-build "${velmora_packages_clang[@]}") ;;
-    bench) packages+=("${velmora_packages_bench[@]}") ;;
-    rules) packages=(cmake ninja-build g++ libgtest-dev) ;;
+    play) install=(--build-depends nocheck) ;;
+    fuzz) install=(--build-depends nocheck "${velmora_packages_clang[@]}") ;;
+    sanitize) install=(--build-depends "" "${velmora_packages_clang[@]}") ;;
+    bench) install=(--build-depends "" "${velmora_packages_bench[@]}") ;;
+    *) install=(--build-depends "") ;;
 esac
-"$root/scripts/install_packages.sh" "${packages[@]}"
+"$root/scripts/install_packages.sh" "${install[@]}"
 
 cmake_args=(-S "$root" --preset "$preset")
 [ -n "$build" ] && cmake_args+=(-B "$build")

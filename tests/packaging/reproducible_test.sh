@@ -1,87 +1,49 @@
 #!/usr/bin/env bash
-# Builds the Debian package twice and checks that the two .deb files are the
-# same byte for byte; on a difference it shows what diffoscope finds in them.
-# The two builds differ in what must not matter: the folder (and the length
-# of its path), the time (one after the other), the umask, the time zone and
-# the locale.
+# Checks with reprotest that the package is reproducible: it builds the
+# binary packages once more from the source package in OUT-DIR, under every variation below, and
+# compares the result, byte for byte, with the packages build_package.sh made
+# in OUT-DIR; on a difference it shows what diffoscope finds. That first
+# build stands as reprotest's control build, so the check costs one build.
 #
-# Each build starts from its own copy of the source: the files git tracks, as
-# they are in the work tree, so edits not yet committed are built too; files
-# git does not know are not. The copy is made as a clone would be, with modes
-# from the umask and times of now. Each build is the README's: the "play"
-# preset, then cpack; only what the package holds is built, without the tests
-# and without any compiler cache.
-#
-#   reproducible_test.sh SOURCE-DIR [KEEP-DIR]
-# With KEEP-DIR both builds are made in it and left there to look at.
+#   reproducible_test.sh OUT-DIR [KEEP-DIR]
+# With KEEP-DIR the second build's packages are left there to look at.
 set -euo pipefail
-src=$(cd "$1" && pwd)
-fail() { echo "$*"; exit 1; }
-git -C "$src" rev-parse --is-inside-work-tree >/dev/null 2>&1 || { echo "$src is no git work tree: skipped"; exit 77; }
+out=$(cd "$1" && pwd)
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
 
-first= second=
-if [ -n "${2:-}" ]; then
-    mkdir -p "$2"
-    keep=$(cd "$2" && pwd)
-    first=$keep/a
-    second=$keep/second-build-in-a-longer-folder
-    rm -rf "$first" "$second"
-else
-    cleanup() { rm -rf "$first" "$second"; }
-    trap cleanup EXIT
-    trap 'exit 1' INT TERM
-    first=$(mktemp -d "${TMPDIR:-/tmp}/velmora-a.XXXXXX")
-    second=$(mktemp -d "${TMPDIR:-/tmp}/velmora-reproducible-second-build.XXXXXXXX")
+# Another folder (and length of its path), a time more than a year later
+# (faketime), another time zone, locale, umask, home, PATH, kernel name and
+# address layout, one more environment variable, and the source's folders
+# listing their files in another order (disorderfs, where FUSE is there).
+variations=-all,+build_path,+time,+timezone,+locales,+umask,+environment,+home,+exec_path,+kernel,+aslr
+if [ -c /dev/fuse ] && command -v disorderfs >/dev/null; then
+    variations+=,+fileordering
 fi
 
-# Whatever the caller's shell holds, the package's date is the changelog's and
-# every object file comes from the compiler itself.
-unset SOURCE_DATE_EPOCH CMAKE_CXX_COMPILER_LAUNCHER CMAKE_C_COMPILER_LAUNCHER
+# reprotest keeps each build's packages beside an empty source-root folder;
+# the control build is laid out the same.
+# Unsigned, as every package built for a test is.
+dpkg-source --no-check -x "$(ls "$out"/velmora_*.dsc)" "$work/velmora" >/dev/null
+mkdir -p "$work/control/source-root"
+cp "$out"/velmora*.deb "$work/control/"
+store=${2:-$work/store}
+rm -rf "$store"
 
-build_in() { # FOLDER
-    local dir=$1
-    mkdir -p "$dir/source"
-    git -C "$src" ls-files -z | while IFS= read -r -d '' f; do
-        if [ -e "$src/$f" ] || [ -L "$src/$f" ]; then printf '%s\0' "$f"; fi
-    done | tar -C "$src" --null -T - --mode=a+rw -cf - |
-        tar -C "$dir/source" -x --no-same-owner --no-same-permissions --touch || return 1
-    cmake -S "$dir/source" --preset play -B "$dir/source/build" >"$dir/configure.log" 2>&1 ||
-        return 1
-    cmake --build "$dir/source/build" -j2 --target velmora velmora_icons velmora_docs >"$dir/build.log" 2>&1 ||
-        return 1
-    cpack --config "$dir/source/build/CPackConfig.cmake" -B "$dir/package" >"$dir/cpack.log" 2>&1
-}
-
-build() { # FOLDER UMASK TZ LOCALE
-    local dir=$1 start=$SECONDS
-    (umask "$2" && TZ=$3 LC_ALL=$4 build_in "$dir") || { tail -n 40 "$dir"/*.log; fail "the build in $dir failed"; }
-    deb=$(ls "$dir"/package/*.deb)
-    echo "built in $dir (umask $2, TZ=$3, LC_ALL=$4) in $((SECONDS - start)) s:"
-    echo "  $(sha256sum "$deb")"
-}
-build "$first" 022 UTC C.UTF-8
-first_deb=$deb
-build "$second" 002 Pacific/Kiritimati C
-second_deb=$deb
-
-# Every file is dated with the newest entry of the changelog, as Debian's own
-# tools read it.
-stamp=$(dpkg-parsechangelog -l "$first/source/packaging/changelog" -STimestamp)
-want=$(TZ=UTC date -d "@$stamp" '+%Y-%m-%d %H:%M:%S')
-dates=$( (dpkg-deb --ctrl-tarfile "$first_deb" && dpkg-deb --fsys-tarfile "$first_deb") |
-    TZ=UTC tar -tv --full-time --ignore-zeros | awk '{print $4, $5}' | sort -u)
-[ "$dates" = "$want" ] || fail "the package's files are dated $(echo $dates), not $want as the changelog"
-
-if cmp -s "$first_deb" "$second_deb"; then
-    echo "the two packages are the same byte for byte, every file dated $want:"
-    sha256sum "$first_deb" "$second_deb"
+start=$SECONDS
+status=0
+# shellcheck disable=SC2016 # the build's own shell counts the processors
+reprotest --verbosity 1 --no-diffoscope --control-build "$work/control" --store-dir "$store" --vary="$variations" \
+    -c 'DEB_BUILD_OPTIONS="nocheck parallel=$(nproc)" dpkg-buildpackage -us -uc -b -Pnocheck' \
+    "$work/velmora" '../*.deb' -- null >"$work/reprotest.log" 2>&1 || status=$?
+{ grep -E 'variation:|^INFO:reprotest:build "' "$work/reprotest.log" || true; } | sed 's/^INFO:reprotest[.a-z]*://'
+if [ "$status" -eq 0 ]; then
+    echo "reprotest: the same packages, byte for byte, in $((SECONDS - start)) s:"
+    (cd "$work/control" && sha256sum velmora*.deb)
     exit 0
 fi
-echo "the two packages differ:"
-if command -v diffoscope >/dev/null; then
-    diffoscope --no-progress --text - --max-text-report-size 200000 "$first_deb" "$second_deb" || true
-else
-    echo "(diffoscope is not installed; scripts/setup.sh installs diffoscope-minimal)"
-    cmp -l "$first_deb" "$second_deb" | head -n 20 || true
-fi
+tail -n 40 "$work/reprotest.log"
+echo "reprotest: the packages differ (status $status)"
+diffoscope --no-progress --text - --max-text-report-size 200000 --exclude-directory-metadata=yes \
+    "$work/control" "$store"/experiment-1 || true
 exit 1
