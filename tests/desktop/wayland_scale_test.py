@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """The game drawn at the screen's density under GNOME on Wayland: its title
-screen in the shell's own screenshot, against the SVG drawn directly at the
-size the window takes on the screen in device pixels, and against the two
+screen and the About window's title picture in the shell's own
+screenshot, against the SVG drawn directly at the size it takes on the
+screen in device pixels, and against the two
 ways a compositor brings a window drawn at a whole scale to a fractional
 one: stretched up from 100 % and scaled down from 200 %.
 
@@ -12,9 +13,13 @@ fractional scaling on (mutter's scale-monitor-framebuffer), at 125, 150 and
 175 %, and the game is started as a GNOME session starts it. mutter draws
 an X client there at 100 % and stretches it, so the game must come up as a
 Wayland client, which Qt draws at 200 % and mutter scales down: at each
-scale the screen's title must be nearer the picture scaled down from 200 %
-than the one stretched from 100 %. Every comparison is printed: the PSNR
-and the largest channel difference against each.
+scale the screen's title and the About window's title picture must be
+nearer the picture scaled down from 200 % than the one stretched from
+100 %. Every comparison is printed: the PSNR and the largest channel
+difference against each. The game is driven over the accessibility bus,
+as a screen reader drives it (X's synthetic input reaches no Wayland
+client): the title pressed, "Země" while on Earth for a message box
+(kept as a picture, not measured), its "OK", then "?".
 
 With --table, every way, told rather than checked: both of mutter's layout
 modes (100 % and 200 % without the feature, 125, 150 and 175 % with it),
@@ -22,8 +27,8 @@ the game as started, on XWayland (QT_QPA_PLATFORM=xcb) and as a Wayland
 client (QT_QPA_PLATFORM=wayland). With --pictures, the screenshots and the
 SVG drawn at their sizes are kept.
 
-Debian's own Python, for gi, python3-pil and python3-numpy; needs
-gnome-shell, dbus-daemon and the game's own SVG renderer (velmora_render_art).
+Debian's own Python, for gi, python3-pyatspi, python3-pil and
+python3-numpy; needs gnome-shell, dbus-daemon and the game's own SVG renderer (velmora_render_art).
 Exits with 77 when gnome-shell is not installed."""
 import argparse
 import os
@@ -51,6 +56,23 @@ CLIENTS = {AS_STARTED: None, "XWayland": "xcb", "Wayland client": "wayland"}
 # Wayland client told the output's scale rounded up).
 SVG, STRETCHED, SCALED_DOWN = "SVG at the size", "stretched from 100 %", "scaled down from 200 %"
 WAYS = (SVG, STRETCHED, SCALED_DOWN)
+# What is measured on the screen: the SVG and its size in logical pixels.
+TITLE, ABOUT = "the title", "the About window's title picture"
+PICTURES = {TITLE: ("start.svg", game.MAIN_SIZE), ABOUT: ("about_title.svg", game.ABOUT_TITLE_SIZE)}
+
+
+def press(tree, role, name, within=None):
+    """Presses a control of the game through its AT-SPI action, as a screen
+    reader does."""
+    nodes = within if within is not None else tree.fresh().controls().values()
+    node = next((node for node in nodes if node.getRoleName() == role and node.name == name), None)
+    if node is None:
+        raise Failure(f"no {role} {name!r} on the accessibility bus")
+    action = node.queryAction()
+    names = [action.getName(i) for i in range(action.nActions)]
+    if "Press" not in names:
+        raise Failure(f"{name!r} offers {names}, not Press")
+    action.doAction(names.index("Press"))
 
 
 def device_size(size, scale):
@@ -99,6 +121,23 @@ def compare(screen, reference, corner, margin=2):
     return (99.0 if mean == 0 else 10 * numpy.log10(255.0 ** 2 / mean)), int(numpy.max(numpy.abs(difference)))
 
 
+def compare_fitted(screen, reference, corner, steps=4):
+    """compare() at the best of the reference's places within a device pixel
+    up and left of `corner`, in `steps` per pixel: a small picture of thin
+    strokes, on a window a fraction of a device pixel off the grid, differs
+    most where its edges fall, whichever way it was drawn, and the way is
+    seen only once each is put where it matches best."""
+    from PIL import Image
+    fits = []
+    for x in range(steps):
+        for y in range(steps):
+            shifted = reference.transform(reference.size, Image.AFFINE, (1, 0, -x / steps, 0, 1, -y / steps),
+                                          Image.BILINEAR)
+            fits += [compare(screen, shifted, (corner[0] - left, corner[1] - up), margin=3)
+                     for left in (0, 1) for up in (0, 1)]
+    return max(fits)
+
+
 def changed(before, after):
     """(left, top, right, bottom) of what differs between two screenshots."""
     from PIL import ImageChops
@@ -118,15 +157,19 @@ class Run:
 
     def reference(self, svg, size):
         """The SVG drawn directly at `size` device pixels, by the game's own
-        renderer."""
+        renderer, on black."""
         from PIL import Image
         key = (svg, size)
         if key not in self.references:
             out = os.path.join(self.desktop.dir, f"{svg[:-4]}_{size[0]}x{size[1]}.png")
             subprocess.run([self.render_art, os.path.join(game.ROOT, "assets", svg), str(size[0]), str(size[1]), out],
                            env=dict(self.desktop.env, QT_QPA_PLATFORM="offscreen"), check=True, timeout=60)
+            # Both pictures lie on black in the game, the About window's
+            # title with its lettering's soft edges see-through.
             with Image.open(out) as image:
-                self.references[key] = image.convert("RGB")
+                drawn = image.convert("RGBA")
+                self.references[key] = Image.alpha_composite(Image.new("RGBA", drawn.size, "black"),
+                                                             drawn).convert("RGB")
             self.keep(out)
         return self.references[key]
 
@@ -134,41 +177,80 @@ class Run:
         if self.pictures:
             shutil.copy(path, self.pictures)
 
-    def measure(self, label, platform, scale):
-        """Starts the game and finds its title on the screen: its size in
-        device pixels, its top left corner, and (PSNR, largest difference)
-        against each of WAYS."""
-        env = dict(self.desktop.env)
+    def measure(self, label, platform, scale, windows=False):
+        """Starts the game and finds its title on the screen, and with
+        `windows` the About window's title picture too: {what: (its size in
+        device pixels, its top left corner, {way: (PSNR, largest difference)}
+        for each of WAYS)}."""
+        env = dict(self.desktop.env, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
         if platform:
             env["QT_QPA_PLATFORM"] = platform
         name = f"{label.replace(' ', '_')}_{round(scale * 100)}"
         self.shell.leave_overview()
         before = self.shell.screenshot()
-        size = device_size(game.MAIN_SIZE, scale)
-        title = self.reference("start.svg", size)
-        with processes.running(self.desktop.spawn(f"game-{name}", [self.binary], env)):
-            # Taken once two screenshots running are alike: the compositor
-            # maps the window, then scales it in place.
-            last = [before]
+        found = {}
+        with processes.running(self.desktop.spawn(f"game-{name}", [self.binary], env)) as process:
+            watched = [process, self.desktop.find("gnome-shell")]
+            screen = self.settled(before, f"the game window ({label})", watched)
+            self.keep_image(screen, name)
+            found[TITLE] = self.find(screen, TITLE, scale, changed(before, screen))
+            if windows:
+                found.update(self.windows(process, screen, name, scale, watched))
+        return found
 
-            def settled():
-                now = self.shell.screenshot()
-                same = now.tobytes() == last[0].tobytes()
-                last[0] = now
-                return same and now.tobytes() != before.tobytes() and now
-            screen = processes.wait_for(f"the game window ({label})", settled, 30,
-                                        [self.desktop.find(f"game-{name}"), self.desktop.find("gnome-shell")])
-        self.keep_image(screen, name)
-        corner = locate(screen, title, changed(before, screen))
-        return size, corner, {way: compare(screen, self.drawn(way, size), corner) for way in WAYS}
+    def settled(self, before, what, watched):
+        """The screen once two screenshots running are alike and differ from
+        `before`: the compositor maps a window, then scales it in place."""
+        last = [before]
 
-    def drawn(self, way, size):
-        """The title at `size` device pixels as it reaches the screen `way`."""
+        def probe():
+            now = self.shell.screenshot()
+            same = now.tobytes() == last[0].tobytes()
+            last[0] = now
+            return same and now.tobytes() != before.tobytes() and now
+        return processes.wait_for(what, probe, 30, watched)
+
+    def find(self, screen, picture, scale, region):
+        size = device_size(PICTURES[picture][1], scale)
+        corner = locate(screen, self.drawn(picture, SVG, size), region)
+        measure = compare if picture == TITLE else compare_fitted
+        return size, corner, {way: measure(screen, self.drawn(picture, way, size), corner) for way in WAYS}
+
+    def windows(self, process, title_screen, name, scale, watched):
+        """Through the accessibility bus, as a screen reader would, for X's
+        synthetic input reaches no Wayland client: the title pressed, Earth
+        pressed while on Earth for the message box, which is kept as a
+        picture, and "?" for the About window, whose title picture is
+        measured."""
+        from support.accessibility import GameTree
+        # pyatspi finds the accessibility bus through this process's session bus.
+        os.environ["DBUS_SESSION_BUS_ADDRESS"] = self.desktop.env["DBUS_SESSION_BUS_ADDRESS"]
+        tree = GameTree(seconds=15, fail=Failure, interval=0.05, pid=process.pid)
+        press(tree, "push button", f"{game.TITLE}: klikněte pro začátek hry")
+        processes.wait_for("the game screen", lambda: tree.fresh().display("Kredity") is not None, 15, watched)
+        game_screen = self.settled(title_screen, "the game screen drawn", watched)
+        press(tree, "push button", "Země")
+        processes.wait_for("the message box", lambda: any(
+            text == game.ALREADY_HERE for text, _ in tree.fresh().box_labels()), 15, watched)
+        box = self.settled(game_screen, "the message box drawn", watched)
+        self.keep_image(box.crop(changed(game_screen, box)), f"{name}_box")
+        press(tree, "push button", "OK", within=tree.box_nodes())
+        processes.wait_for("the message box to close", lambda: not tree.fresh().box_nodes(), 15, watched)
+        closed = self.settled(box, "the message box gone", watched)
+        press(tree, "push button", "O programu")
+        about = self.settled(closed, "the About window", watched)
+        region = changed(closed, about)
+        self.keep_image(about.crop(region), f"{name}_about")
+        return {ABOUT: self.find(about, ABOUT, scale, region)}
+
+    def drawn(self, picture, way, size):
+        """The picture at `size` device pixels as it reaches the screen `way`."""
         from PIL import Image
+        svg, logical = PICTURES[picture]
         if way == SVG:
-            return self.reference("start.svg", size)
+            return self.reference(svg, size)
         drawn_at = 1 if way == STRETCHED else 2
-        return self.reference("start.svg", device_size(game.MAIN_SIZE, drawn_at)).resize(size, Image.BILINEAR)
+        return self.reference(svg, device_size(logical, drawn_at)).resize(size, Image.BILINEAR)
 
     def keep_image(self, image, name):
         if self.pictures:
@@ -206,16 +288,20 @@ def main():
                 for scale in scales:
                     chosen = run.shell.set_scale(scale)
                     for label, platform in clients.items():
-                        size, corner, found = run.measure(label, platform, chosen)
-                        seen = f"{size[0]}x{size[1]} device pixels at {corner}; " + "; ".join(
-                            f"{way}: {db:.1f} dB, largest channel difference {worst}"
-                            for way, (db, worst) in found.items())
+                        # The boxes only in the first layout mode: pyatspi
+                        # keeps the first accessibility bus it finds.
+                        windows = logical
                         where = f"{'logical' if logical else 'physical'} layout, {chosen * 100:.1f} %, {label}"
-                        if args.table:
-                            print(f"{where}: {seen}", flush=True)
-                        else:
-                            report.check(f"{where}: the title not stretched from 100 %",
-                                         found[SCALED_DOWN][0] > found[STRETCHED][0], seen)
+                        for picture, (size, corner, found) in run.measure(label, platform, chosen,
+                                                                          windows).items():
+                            seen = f"{picture}: {size[0]}x{size[1]} device pixels at {corner}; " + "; ".join(
+                                f"{way}: {db:.1f} dB, largest channel difference {worst}"
+                                for way, (db, worst) in found.items())
+                            if args.table:
+                                print(f"{where}: {seen}", flush=True)
+                            else:
+                                report.check(f"{where}: {picture} not stretched from 100 %",
+                                             found[SCALED_DOWN][0] > found[STRETCHED][0], seen)
             finally:
                 if report.failed:
                     print(f"--- gnome-shell log ---\n{desktop.tail('gnome-shell')}")

@@ -12,6 +12,8 @@ APP_ID = "org.example.velmora"
 SCREEN = (1280, 1024)
 MAIN_PLACE = (220, 114)
 MAIN_SIZE = (645, 585)
+# The About window's title picture (about_title.svg), in logical pixels.
+ABOUT_TITLE_SIZE = (294, 26)
 
 # Window-relative points to click: the middle of each control.
 START = (320, 300)  # anywhere on the title screen
