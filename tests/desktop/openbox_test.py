@@ -98,6 +98,8 @@ QT_DPI = 96.0
 # How long a step waits for what it asked for, unless it says: a wait that
 # runs out fails its step, and the steps after it still run.
 STEP = 5.0
+# How long a box may take to come to rest where the game puts it.
+SETTLING = 2.0
 
 
 # --- Text as pango lays it out ------------------------------------------------
@@ -270,14 +272,30 @@ class Run:
     def check_centred(self, window, what):
         # The player sees the whole frame as the box, title bar included, and
         # the game knows its frame once the box is up: it is the frame that
-        # belongs in the middle of the screen.
+        # belongs in the middle of the screen. The game learns the frame from
+        # openbox's _NET_FRAME_EXTENTS, the same property this test waits
+        # for, so a slow game (a sanitizer build) may still be moving the box
+        # when the test first looks: its place is judged once it has come to
+        # rest there.
+        aim = (SCREEN[0] / 2, SCREEN[1] / 2)
+
+        def centre_of(frame):
+            x, y, width, height = frame
+            return (x + width / 2, y + height / 2)
+
+        def centred():
+            frame = self.x.frame_rect(window)
+            return frame is not None and all(abs(c - a) <= CENTRE_SLACK for c, a in zip(centre_of(frame), aim))
+        try:
+            wait_for(f"{what} centred", centred, SETTLING, self.watched)
+        except Failure:
+            pass
         frame = self.x.frame_rect(window)
         if frame is None:
             self.report.check(f"{what}: frame centred on the screen", False, "no _NET_FRAME_EXTENTS")
             return
         x, y, width, height = frame
-        centre = (x + width / 2, y + height / 2)
-        aim = (SCREEN[0] / 2, SCREEN[1] / 2)
+        centre = centre_of(frame)
         self.report.check(f"{what}: frame centred on the screen",
                           abs(centre[0] - aim[0]) <= CENTRE_SLACK and abs(centre[1] - aim[1]) <= CENTRE_SLACK,
                           f"frame {width}x{height} at ({x}, {y}), centre {centre}, screen centre {aim}; "

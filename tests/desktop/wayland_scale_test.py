@@ -191,23 +191,32 @@ class Run:
         found = {}
         with processes.running(self.desktop.spawn(f"game-{name}", [self.binary], env)) as process:
             watched = [process, self.desktop.find("gnome-shell")]
-            screen = self.settled(before, f"the game window ({label})", watched)
+            screen = self.settled(before, f"the game window ({label})", watched,
+                                  device_size(PICTURES[TITLE][1], scale))
             self.keep_image(screen, name)
             found[TITLE] = self.find(screen, TITLE, scale, changed(before, screen))
             if windows:
                 found.update(self.windows(process, screen, name, scale, watched))
         return found
 
-    def settled(self, before, what, watched):
+    def settled(self, before, what, watched, least=(0, 0)):
         """The screen once two screenshots running are alike and differ from
-        `before`: the compositor maps a window, then scales it in place."""
+        `before` over at least `least` device pixels: the compositor maps a
+        window, then scales it in place; and the shell's top bar may change
+        first, while a slow game has yet to show its window."""
         last = [before]
 
         def probe():
             now = self.shell.screenshot()
             same = now.tobytes() == last[0].tobytes()
             last[0] = now
-            return same and now.tobytes() != before.tobytes() and now
+            if not same or now.tobytes() == before.tobytes():
+                return None
+            try:
+                left, top, right, bottom = changed(before, now)
+            except Failure:
+                return None
+            return now if right - left >= least[0] and bottom - top >= least[1] else None
         return processes.wait_for(what, probe, 30, watched)
 
     def find(self, screen, picture, scale, region):
@@ -238,7 +247,7 @@ class Run:
         processes.wait_for("the message box to close", lambda: not tree.fresh().box_nodes(), 15, watched)
         closed = self.settled(box, "the message box gone", watched)
         press(tree, "push button", "O programu")
-        about = self.settled(closed, "the About window", watched)
+        about = self.settled(closed, "the About window", watched, device_size(PICTURES[ABOUT][1], scale))
         region = changed(closed, about)
         self.keep_image(about.crop(region), f"{name}_about")
         return {ABOUT: self.find(about, ABOUT, scale, region)}
