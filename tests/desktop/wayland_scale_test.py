@@ -39,6 +39,7 @@ import sys
 import time
 
 from support import game, gnome_shell, processes
+from support.screenshot import locate
 from support.desktop import Desktop, Failure
 from support.report import Report
 from support.window_managers import GnomeShell
@@ -77,34 +78,6 @@ def press(tree, role, name, within=None):
 
 def device_size(size, scale):
     return round(size[0] * scale), round(size[1] * scale)
-
-
-def gray(image):
-    import numpy
-    return numpy.asarray(image.convert("L"), dtype=numpy.float64)
-
-
-def locate(screen, template, region):
-    """The top-left corner within `region` (left, top, right, bottom) of the
-    screen where `template` matches best, by the least sum of squared
-    differences, computed for every place at once through the FFT."""
-    import numpy
-    left, top, right, bottom = region
-    area = gray(screen.crop(region))
-    pattern = gray(template)
-    th, tw = pattern.shape
-    ah, aw = area.shape
-    if th > ah or tw > aw:
-        raise Failure(f"a {tw}x{th} picture cannot lie in {aw}x{ah} pixels at ({left}, {top})")
-    shape = (ah + th, aw + tw)
-    spectrum = numpy.fft.rfft2(area, shape)
-    correlation = numpy.fft.irfft2(spectrum * numpy.conj(numpy.fft.rfft2(pattern, shape)), shape)[:ah - th + 1,
-                                                                                                   :aw - tw + 1]
-    squares = numpy.cumsum(numpy.cumsum(numpy.pad(area ** 2, ((1, 0), (1, 0))), 0), 1)
-    window = squares[th:, tw:] - squares[:-th, tw:] - squares[th:, :-tw] + squares[:-th, :-tw]
-    ssd = window - 2 * correlation
-    y, x = numpy.unravel_index(numpy.argmin(ssd), ssd.shape)
-    return left + int(x), top + int(y)
 
 
 def compare(screen, reference, corner, margin=2):

@@ -59,29 +59,44 @@ def mismatch(own, seen, tolerance=DARK):
     return differ / max(1, len(own_pixels))
 
 
-def find(screen, image, area, step=8):
+def gray(image):
+    import numpy
+    return numpy.asarray(image.convert("L"), dtype=numpy.float64)
+
+
+def locate(screen, template, region):
+    """The top-left corner within `region` (left, top, right, bottom) of the
+    screen where `template` matches best, by the least sum of squared
+    differences, computed for every place at once through the FFT."""
+    import numpy
+    left, top, right, bottom = region
+    area = gray(screen.crop(region))
+    pattern = gray(template)
+    th, tw = pattern.shape
+    ah, aw = area.shape
+    if th > ah or tw > aw:
+        raise Failure(f"a {tw}x{th} picture cannot lie in {aw}x{ah} pixels at ({left}, {top})")
+    shape = (ah + th, aw + tw)
+    spectrum = numpy.fft.rfft2(area, shape)
+    correlation = numpy.fft.irfft2(spectrum * numpy.conj(numpy.fft.rfft2(pattern, shape)), shape)[:ah - th + 1,
+                                                                                                   :aw - tw + 1]
+    squares = numpy.cumsum(numpy.cumsum(numpy.pad(area ** 2, ((1, 0), (1, 0))), 0), 1)
+    window = squares[th:, tw:] - squares[:-th, tw:] - squares[th:, :-tw] + squares[:-th, :-tw]
+    ssd = window - 2 * correlation
+    y, x = numpy.unravel_index(numpy.argmin(ssd), ssd.shape)
+    return left + int(x), top + int(y)
+
+
+def find(screen, image, area):
     """(mean difference per channel, (x, y)) of the place within `area`
     (left, top, right, bottom) of the Pillow image `screen` where the RGBA
-    `image`, laid on the area's background, matches best: sought on both
-    shrunk `step` times, then pixel by pixel around the best place."""
+    `image`, laid on the area's background, matches best."""
     from PIL import ImageChops, ImageStat
-    width, height = image.size
     laid = Image.new("RGB", image.size, screen.getpixel((area[0], area[1])))
     laid.paste(image, (0, 0), image)
-
-    def difference(one, other):
-        return sum(ImageStat.Stat(ImageChops.difference(one, other)).mean) / 3
-
-    left, top, right, bottom = area
-    small = screen.crop(area).resize(((right - left) // step, (bottom - top) // step), Image.Resampling.BOX)
-    small_laid = laid.resize((width // step, height // step), Image.Resampling.BOX)
-    rough = min((difference(small.crop((x, y, x + small_laid.width, y + small_laid.height)), small_laid),
-                 (left + x * step, top + y * step))
-                for y in range(small.height - small_laid.height + 1) for x in range(small.width - small_laid.width + 1))
-    _, (near_x, near_y) = rough
-    return min((difference(screen.crop((x, y, x + width, y + height)), laid), (x, y))
-               for y in range(max(top, near_y - step), min(bottom - height, near_y + step) + 1)
-               for x in range(max(left, near_x - step), min(right - width, near_x + step) + 1))
+    x, y = locate(screen, laid, area)
+    seen = screen.convert("RGB").crop((x, y, x + laid.width, y + laid.height))
+    return sum(ImageStat.Stat(ImageChops.difference(seen, laid)).mean) / 3, (x, y)
 
 
 def save_png(path, size, layers, background=(0, 0, 0)):
