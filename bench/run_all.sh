@@ -4,7 +4,7 @@
 # cost of the art, start-up time and peak memory against the bare floors,
 # the instructions to the first frame (callgrind), the click on the title,
 # where the memory goes, and
-# the idle cost. Installs what is missing (Debian 12 packages).
+# the idle cost. Installs what is missing (Debian packages).
 #
 #   bench/run_all.sh [--runs N] [build-dir]     N start-up rounds (default 21),
 #                                               build dir defaults to ./build-bench

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Installs the Debian 12 packages a preset's job needs (the Build-Depends of
+# Installs the Debian packages a preset's job needs (the Build-Depends of
 # debian/control, without the test tools for playing and fuzzing, and the
 # extra lists of scripts/packages.sh), then configures and builds it from that
 # preset of CMakePresets.json. Quick when everything is already there.

@@ -45,20 +45,35 @@ if grep -E 'test|velmora_(icon|screenshots)|\.a$|/include/' <<<"$files"; then
 fi
 field() { dpkg-deb -f "$deb" "$1"; }
 [ "$(field Section)" = games ] || fail "Section: $(field Section)"
-# The SVG plugin is loaded, not linked, so dpkg-shlibdeps cannot see it.
+# Every library the program links and Qt's SVG image plugin, which it loads
+# rather than links (so dpkg-shlibdeps cannot see it), come from a package
+# that Depends names: the packages that hold them on this machine, whatever
+# this release calls them.
 depends=$(field Depends)
-for lib in libqt6svg6 libqt6widgets6 libqt6gui6 libqt6core6 libc6 libstdc++6; do
-    grep -q "\b$lib\b" <<<"$depends" || fail "Depends lacks $lib: $depends"
+depended=$(tr ',|' '\n\n' <<<"$depends" | awk '{print $1}')
+dpkg-deb -x "$deb" "$work/unpacked"
+mapfile -t needed < <(objdump -p "$work/unpacked/usr/games/velmora" | awk '$1 == "NEEDED" {print $2}')
+((${#needed[@]})) || fail "the program links no library"
+plugin=$(find /usr/lib -path '*/qt6/plugins/imageformats/libqsvg.so' | head -n 1)
+[ -n "$plugin" ] || fail "Qt's SVG image plugin is not installed here"
+multiarch=$(dpkg-architecture -qDEB_HOST_MULTIARCH)
+for file in "${needed[@]/#/*/$multiarch/}" "$plugin"; do
+    owner=$(dpkg -S "$file" 2>/dev/null | head -n 1 | cut -d: -f1) || true
+    [ -n "$owner" ] || fail "no package here holds $file"
+    grep -qxF "$owner" <<<"$depended" || fail "Depends lacks $owner (for ${file##*/}): $depends"
 done
 echo "Depends: $depends"
 
 # Debian's own judgement of the source and the binary packages. Every tag
 # that stays is explained where it is overridden (debian/*lintian-overrides),
-# so lintian shows none.
+# so lintian shows none. Some overrides are for another release's lintian
+# (debian/source/lintian-overrides), which this one reports unused: the one
+# thing it may say.
 lintian_status=0
-lintian_out=$(TMPDIR="$work" lintian --pedantic -I --fail-on error,warning,info,pedantic "$changes" 2>&1) ||
+lintian_out=$(TMPDIR="$work" lintian --pedantic -I --fail-on error,warning "$changes" 2>&1) ||
     lintian_status=$?
-lintian_out=$(grep -v '^running with root privileges' <<<"$lintian_out" || true)
+lintian_out=$(grep -vE '^running with root privileges|^I: velmora source: unused-override |^N: [0-9]+ hints? overridden( \([^)]*\))?; [0-9]+ unused overrides?$' \
+    <<<"$lintian_out" || true)
 [ "$lintian_status" -eq 0 ] || fail "lintian failed (status $lintian_status):"$'\n'"$lintian_out"
 [ -z "$lintian_out" ] || fail "lintian:"$'\n'"$lintian_out"
 echo "lintian --pedantic -I: nothing to say"
