@@ -8,7 +8,7 @@ import subprocess
 import sys
 
 from support import game
-from support.accessibility import GameTree, text_of
+from support.accessibility import BUTTON, FRAME, IMAGE, TEXT, GameTree, text_of
 from support.processes import Failure, expect_exit_after_close, running, wait_for
 
 
@@ -19,27 +19,27 @@ def main():
         tree = GameTree()
         try:
             found = wait_for("the game window in the tree",
-                             lambda: (lambda found: ("frame", game.TITLE) in found and found)(tree.controls()),
+                             lambda: (lambda found: (FRAME, game.TITLE) in found and found)(tree.controls()),
                              interval=0.2)
         except Failure:
             sys.exit(f"no game window in the tree; saw {sorted(tree.controls())[:20]}")
 
-        wanted = [("push button", "Země"), ("push button", "Základna"), ("push button", "Nákup"),
-                  ("push button", "Prodej"), ("push button", "Zavřít hru"), ("push button", "Nákup lodi"),
-                  ("text", "Kredity"), ("text", "Úvěr"), ("text", "Počet: Potraviny"),
-                  ("image", "Loď Corvane")]
+        wanted = [(BUTTON, "Země"), (BUTTON, "Základna"), (BUTTON, "Nákup"),
+                  (BUTTON, "Prodej"), (BUTTON, "Zavřít hru"), (BUTTON, "Nákup lodi"),
+                  (TEXT, "Kredity"), (TEXT, "Úvěr"), (TEXT, "Počet: Potraviny"),
+                  (IMAGE, "Loď Corvane")]
         missing = [w for w in wanted if w not in found]
         if missing:
             sys.exit(f"missing from the accessibility tree: {missing}")
         print(f"{len(found)} named nodes, every expected control present")
 
         # Start the game the way a screen-reader user would: the title's button.
-        title = [n for (role, name), n in found.items() if role == "push button" and name.startswith(game.TITLE)]
+        title = [n for (role, name), n in found.items() if role == BUTTON and name.startswith(game.TITLE)]
         if not title:
             sys.exit("the title screen is not offered as a button")
         title[0].queryAction().doAction(0)
         try:
-            credits = wait_for("the credits display", lambda: text_of(tree.controls()[("text", "Kredity")]),
+            credits = wait_for("the credits display", lambda: text_of(tree.controls()[(TEXT, "Kredity")]),
                                seconds=10, interval=0.2)
         except Failure:
             credits = None
@@ -47,7 +47,7 @@ def main():
             sys.exit(f"the credits display speaks {credits!r} after the start")
         print(f"credits display speaks {credits}")
 
-        tree.controls()[("push button", "Zavřít hru")].queryAction().doAction(0)
+        tree.controls()[(BUTTON, "Zavřít hru")].queryAction().doAction(0)
         expect_exit_after_close(program)
     print("exited with status 0")
 

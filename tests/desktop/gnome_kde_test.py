@@ -59,7 +59,7 @@ import sys
 import time
 
 from support import game, processes, screenshot, sessions, x11
-from support.accessibility import GameTree, describe
+from support.accessibility import BUTTON, GameTree, describe
 from support.desktop import Desktop, Failure
 from support.processes import wait_for
 from support.report import Report
@@ -359,7 +359,7 @@ class Run:
         """Every purchase panel open on the game screen, as a picture."""
         controls = self.tree.fresh().controls()
         for name in PANEL_BUTTONS:
-            controls[("push button", name)].queryAction().doAction(0)
+            controls[(BUTTON, name)].queryAction().doAction(0)
         time.sleep(0.5)
         self.save_screenshot(os.path.join(pictures, f"{self.wm.name}_panels.png"), [self.main])
 

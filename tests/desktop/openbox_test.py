@@ -36,6 +36,7 @@ gi.require_version("GdkX11", "3.0")
 from gi.repository import GdkX11, Pango, PangoFT2, PangoXft  # noqa: E402
 
 from support import x11  # noqa: E402
+from support.accessibility import TEXT  # noqa: E402
 from support.desktop import Desktop, Failure  # noqa: E402
 from support.processes import wait_for  # noqa: E402
 from support.game import (ABOUT_BUTTON, ABOUT_TITLE, ALREADY_HERE, BUY_FOOD, CLOSE_BUTTON, EARTH,  # noqa: E402
@@ -410,7 +411,7 @@ class Run:
         self.click(QUANTITY_FOOD)
         # Typed once the box has the cursor, as a player would: keys that
         # come before the click is through are not the box's.
-        quantity = self.tree.controls()[("text", "Počet: Potraviny")]
+        quantity = self.tree.controls()[(TEXT, "Počet: Potraviny")]
         wait_for("the food's quantity box to take the focus",
                  lambda: quantity.getState().contains(self.tree.atspi.STATE_FOCUSED), STEP, self.watched)
         self.x.key("ctrl+a")

@@ -7,7 +7,8 @@ that had the focus again once a box is closed.
 
 Orca speaks nothing aloud here: with speech off it still writes everything it
 would say to its debug file as SPEECH OUTPUT lines, and only their quoted text
-is read. Run with Debian's own Python (orca's pyatspi):
+is read. Orca is taken to be listening once AT-SPI's registry lists its
+focus listener. Run with Debian's own Python (orca's pyatspi):
 
     orca_test.py /path/to/velmora
 """
@@ -60,7 +61,9 @@ TAVREN_TO_QUANTITY = [
 # "05:29:26.721289 - SPEECH OUTPUT: 'Země push button.'{'established': False}";
 # the quoted text may itself hold quotes, the voice and its settings follow.
 SPEECH = re.compile(r" - SPEECH OUTPUT: '(.*)'(?: voice=\S+)?\s*(?:\{.*\})?$")
-ORCA_LISTENING = "ORCA: Starting registry"
+# What a screen reader listens to for the focus moving, as AT-SPI's registry
+# names it.
+FOCUS_EVENT = "object:statechanged:focused"
 
 # Orca's debug file is block-buffered: a line it has just written could wait
 # in the buffer until Orca had more to say. Orca loads this from its settings
@@ -78,7 +81,6 @@ class Transcript:
     def __init__(self, path):
         self.path = path
         self.said = []
-        self.listening = False
         self._offset = 0
         self._partial = b""
 
@@ -97,8 +99,6 @@ class Transcript:
             found = SPEECH.search(line)
             if found:
                 self.said.append(found.group(1))
-            elif ORCA_LISTENING in line:
-                self.listening = True
 
     def mark(self):
         self.update()
@@ -134,7 +134,9 @@ class Transcript:
             print(f"  {text!r}", file=out)
 
 
-ROLE = re.compile(r" (push button|(read only )?text|label|image|dialog|alert|frame)\b")
+# The roles as Orca speaks them after a name ("push button" in Orca 42,
+# "button" in Orca 48).
+ROLE = re.compile(r" ((push )?button|(read only )?text|label|image|dialog|alert|frame)\b")
 
 
 def names(control):
@@ -176,10 +178,11 @@ class OrcaDesktop(Desktop):
             out.write(LINE_BUFFERED_DEBUG)
         orca = self.spawn("orca", ["orca", "--disable", "speech", "--debug-file", self.debug_file])
 
+        from support.accessibility import event_listeners
+
         def listening():
-            self.said.update()
-            return self.said.listening
-        wait_for("Orca listening", listening, 30, orca)
+            return FOCUS_EVENT in event_listeners(self.env["DBUS_SESSION_BUS_ADDRESS"])
+        wait_for("Orca listening", listening, 30, orca, interval=0.2)
 
     def close(self):
         if self.x is not None:

@@ -66,7 +66,7 @@ def press(tree, role, name, within=None):
     """Presses a control of the game through its AT-SPI action, as a screen
     reader does."""
     nodes = within if within is not None else tree.fresh().controls().values()
-    node = next((node for node in nodes if node.getRoleName() == role and node.name == name), None)
+    node = next((node for node in nodes if node.getRole() == role and node.name == name), None)
     if node is None:
         raise Failure(f"no {role} {name!r} on the accessibility bus")
     action = node.queryAction()
@@ -204,22 +204,22 @@ class Run:
         pressed while on Earth for the message box, which is kept as a
         picture, and "?" for the About window, whose title picture is
         measured."""
-        from support.accessibility import GameTree
+        from support.accessibility import BUTTON, GameTree
         # pyatspi finds the accessibility bus through this process's session bus.
         os.environ["DBUS_SESSION_BUS_ADDRESS"] = self.desktop.env["DBUS_SESSION_BUS_ADDRESS"]
         tree = GameTree(seconds=15, fail=Failure, interval=0.05, pid=process.pid)
-        press(tree, "push button", f"{game.TITLE}: klikněte pro začátek hry")
+        press(tree, BUTTON, f"{game.TITLE}: klikněte pro začátek hry")
         processes.wait_for("the game screen", lambda: tree.fresh().display("Kredity") is not None, 15, watched)
         game_screen = self.settled(title_screen, "the game screen drawn", watched)
-        press(tree, "push button", "Země")
+        press(tree, BUTTON, "Země")
         processes.wait_for("the message box", lambda: any(
             text == game.ALREADY_HERE for text, _ in tree.fresh().box_labels()), 15, watched)
         box = self.settled(game_screen, "the message box drawn", watched)
         self.keep_image(box.crop(changed(game_screen, box)), f"{name}_box")
-        press(tree, "push button", "OK", within=tree.box_nodes())
+        press(tree, BUTTON, "OK", within=tree.box_nodes())
         processes.wait_for("the message box to close", lambda: not tree.fresh().box_nodes(), 15, watched)
         closed = self.settled(box, "the message box gone", watched)
-        press(tree, "push button", "O programu")
+        press(tree, BUTTON, "O programu")
         about = self.settled(closed, "the About window", watched, device_size(PICTURES[ABOUT][1], scale))
         region = changed(closed, about)
         self.keep_image(about.crop(region), f"{name}_about")

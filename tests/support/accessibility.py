@@ -1,9 +1,28 @@
 """The game as a screen reader sees it over AT-SPI, through Debian's
 python3-pyatspi (so under /usr/bin/python3). pyatspi finds the accessibility
 bus through the session bus and the X display of this process's environment:
-set both before the first GameTree."""
-from support import processes
-from support.game import ACCESSIBLE_NAME
+set both before the first GameTree.
+
+Nodes are told apart by AT-SPI's role constants, which stay the same from
+release to release, where the names of the roles change (at-spi2-core 2.56
+calls a push button "button")."""
+import gi
+
+gi.require_version("Atspi", "2.0")
+from gi.repository import Atspi  # noqa: E402 (the version first)
+
+from support import processes  # noqa: E402
+from support.game import ACCESSIBLE_NAME  # noqa: E402
+
+# The roles the game's nodes have.
+BUTTON = Atspi.Role.PUSH_BUTTON
+FRAME = Atspi.Role.FRAME
+TEXT = Atspi.Role.TEXT
+LABEL = Atspi.Role.LABEL
+IMAGE = Atspi.Role.IMAGE
+DIALOG = Atspi.Role.DIALOG
+ALERT = Atspi.Role.ALERT
+BOXES = (DIALOG, ALERT)
 
 
 def walk(node, deepest=12):
@@ -97,16 +116,16 @@ class GameTree:
         return node.getState().contains(self.atspi.STATE_SHOWING)
 
     def controls(self, deepest=12):
-        """Every named node by (role name, name); the first of each pair."""
+        """Every named node by (role, name); the first of each pair."""
         found = {}
         for node in walk(self.app, deepest):
-            found.setdefault((node.getRoleName(), node.name), node)
+            found.setdefault((node.getRole(), node.name), node)
         return found
 
     def display(self, name, deepest=12):
         """The text of the display (a text node) with that name, or None."""
         for node in walk(self.app, deepest):
-            if node.getRoleName() == "text" and node.name == name:
+            if node.getRole() == TEXT and node.name == name:
                 return text_of(node)
         return None
 
@@ -117,7 +136,7 @@ class GameTree:
         for i in range(self.app.childCount):
             try:
                 window = self.app.getChildAtIndex(i)
-                if window is None or window.getRoleName() not in ("dialog", "alert") or not self.showing(window):
+                if window is None or window.getRole() not in BOXES or not self.showing(window):
                     continue
                 found += list(walk(window, deepest=8))
             except self.gone:
@@ -133,7 +152,7 @@ class GameTree:
         found = []
         for node in self.box_nodes():
             try:
-                if node.getRoleName() in ("dialog", "alert"):
+                if node.getRole() in BOXES:
                     extents = node.queryComponent().getExtents(self.atspi.DESKTOP_COORDS)
                     found.append((extents.x, extents.y, extents.width, extents.height))
             except self.gone:
@@ -146,7 +165,7 @@ class GameTree:
         found = []
         for node in self.box_nodes():
             try:
-                if node.getRoleName() == "label" and node.name and self.showing(node):
+                if node.getRole() == LABEL and node.name and self.showing(node):
                     found.append((node.name, self.height(node)))
             except self.gone:
                 continue
@@ -156,7 +175,7 @@ class GameTree:
         """The name of the game's control that has the keyboard focus, or None."""
         for node in walk(self.app, deepest):
             try:
-                if node.getState().contains(self.atspi.STATE_FOCUSED) and node.getRoleName() != "frame":
+                if node.getState().contains(self.atspi.STATE_FOCUSED) and node.getRole() != FRAME:
                     return node.name
             except self.gone:
                 continue
@@ -167,8 +186,34 @@ class GameTree:
         box, or None."""
         for node in self.box_nodes():
             try:
-                if node.getRoleName() == "push button" and node.name == name:
+                if node.getRole() == BUTTON and node.name == name:
                     return self.height(node)
             except self.gone:
                 continue
         return None
+
+
+def event_listeners(session_bus_address):
+    """The events that screen readers and other assistive programs listen to
+    on the accessibility bus of that session, as AT-SPI's registry keeps
+    them, in lower case ("object:statechanged:focused"); empty while there
+    is no such bus yet."""
+    from gi.repository import Gio, GLib
+    flags = Gio.DBusConnectionFlags.AUTHENTICATION_CLIENT | Gio.DBusConnectionFlags.MESSAGE_BUS_CONNECTION
+    try:
+        session = Gio.DBusConnection.new_for_address_sync(session_bus_address, flags, None, None)
+        try:
+            address = session.call_sync("org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus", "GetAddress", None,
+                                        GLib.VariantType("(s)"), Gio.DBusCallFlags.NONE, 2000, None).unpack()[0]
+        finally:
+            session.close_sync(None)
+        bus = Gio.DBusConnection.new_for_address_sync(address, flags, None, None)
+        try:
+            events = bus.call_sync("org.a11y.atspi.Registry", "/org/a11y/atspi/registry", "org.a11y.atspi.Registry",
+                                   "GetRegisteredEvents", None, GLib.VariantType("(a(ss))"),
+                                   Gio.DBusCallFlags.NONE, 2000, None).unpack()[0]
+        finally:
+            bus.close_sync(None)
+    except GLib.Error:
+        return []
+    return [event.lower() for _, event in events]
