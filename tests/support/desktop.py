@@ -4,6 +4,7 @@ temporary folder that is also their home, so that nothing of the machine's
 own settings is read or changed. Everything started here goes again in
 close(), the X server last. Standard library only."""
 import os
+import pwd
 import select
 import shutil
 import subprocess
@@ -36,6 +37,25 @@ SYSTEM_BUS_CONFIG = """<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus
   </policy>
 </busconfig>
 """
+
+
+# A session bus as Debian's, that every user may join.
+ANY_USER_SESSION_BUS_CONFIG = """<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
+ "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
+<busconfig>
+  <include>/usr/share/dbus-1/session.conf</include>
+  <policy context="default">
+    <allow user="*"/>
+  </policy>
+</busconfig>
+"""
+
+
+def player():
+    """The user a desktop that behaves otherwise for root runs as, when
+    the tests run as root: nobody, whom every Debian has; None for anyone
+    else, who runs it as themselves."""
+    return pwd.getpwnam("nobody") if os.getuid() == 0 else None
 
 
 class Desktop:
@@ -92,14 +112,16 @@ class Desktop:
     def find(self, name):
         return next((proc for known, proc in self.procs if known == name), None)
 
-    def spawn(self, name, args, env=None, pass_fds=()):
+    def spawn(self, name, args, env=None, pass_fds=(), user=None):
         """Starts a program in a session of its own, in `env` (default: the
-        desktop's), its output going to its log. The process carries its name
-        and log, for a wait on it (processes.wait_for) to say how it ended."""
+        desktop's), its output going to its log; as `user` (a pwd entry),
+        when given. The process carries its name and log, for a wait on it
+        (processes.wait_for) to say how it ended."""
+        as_user = {} if user is None else {"user": user.pw_uid, "group": user.pw_gid, "extra_groups": []}
         with open(self.log(name), "ab") as out:
             proc = subprocess.Popen(args, env=self.env if env is None else env, stdin=subprocess.DEVNULL,
                                     stdout=out, stderr=subprocess.STDOUT, pass_fds=pass_fds,
-                                    preexec_fn=processes.own_session)
+                                    preexec_fn=processes.own_session, **as_user)
         proc.name, proc.log = name, self.log(name)
         self.procs.append((name, proc))
         return proc
@@ -137,11 +159,18 @@ class Desktop:
         self.env["DISPLAY"] = display
         return display
 
-    def start_bus(self):
+    def start_bus(self, any_user=False):
         """A session bus for every program started after it. Started after
         the X server: the accessibility bus, which the session bus starts on
-        demand, advertises itself on the display. Returns its address."""
-        address = self.spawn_reporting("dbus", ["dbus-daemon", "--session", "--nofork", "--nopidfile"],
+        demand, advertises itself on the display. `any_user` lets programs
+        of every user on it, for a desktop run by a user of its own
+        (player()). Returns its address."""
+        config = ["--session"]
+        if any_user:
+            config = [f"--config-file={self.path('session-bus.conf')}"]
+            with open(self.path("session-bus.conf"), "w", encoding="utf-8") as out:
+                out.write(ANY_USER_SESSION_BUS_CONFIG)
+        address = self.spawn_reporting("dbus", ["dbus-daemon", *config, "--nofork", "--nopidfile"],
                                        lambda fd: [f"--print-address={fd}"])
         self.env["DBUS_SESSION_BUS_ADDRESS"] = address
         return address
@@ -159,6 +188,13 @@ class Desktop:
                                                       "--nopidfile"], lambda fd: [f"--print-address={fd}"])
         self.env["DBUS_SYSTEM_BUS_ADDRESS"] = address
         return address
+
+    def give_to(self, user):
+        """Makes the desktop's folder, home and runtime folder the user's
+        (a pwd entry), for the programs started as that user."""
+        for folder, dirs, files in os.walk(self.dir):
+            for name in [folder] + [os.path.join(folder, entry) for entry in dirs + files]:
+                os.chown(name, user.pw_uid, user.pw_gid, follow_symlinks=False)
 
     def close(self):
         # The last started first: the game, the window manager, the bus, the

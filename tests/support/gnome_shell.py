@@ -80,6 +80,8 @@ class Shell:
         a Pillow image."""
         handle, path = tempfile.mkstemp(suffix=".png")
         os.close(handle)
+        # For the shell to write, whoever it runs as (window_managers.GnomeShell).
+        os.chmod(path, 0o666)
         try:
             done, _ = self.call("org.gnome.Shell.Screenshot", "/org/gnome/Shell/Screenshot",
                                 "org.gnome.Shell.Screenshot", "Screenshot", GLib.Variant("(bbs)",

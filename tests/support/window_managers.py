@@ -12,7 +12,7 @@ import re
 import subprocess
 
 from support import game, processes, sessions
-from support.desktop import Failure
+from support.desktop import Failure, player
 
 WAYLAND_SOCKET = "velmora-test"
 
@@ -94,11 +94,17 @@ class GnomeShell:
         print(f"window manager: {version(['gnome-shell', '--version'])}", flush=True)
         if self.features is not None:
             self.write_settings(desktop.env)
+        # Run by root, the shell says so in a banner over the windows, which
+        # a player never sees: then it runs as a user of its own.
+        user = player()
         desktop.start_system_bus()
-        desktop.start_bus()
+        desktop.start_bus(any_user=user is not None)
         desktop.env.update(sessions.session_environment(self.session, "wayland"), WAYLAND_DISPLAY=WAYLAND_SOCKET)
+        if user is not None:
+            desktop.give_to(user)
         shell = desktop.spawn("gnome-shell", ["gnome-shell", "--wayland", "--headless", "--virtual-monitor",
-                                      f"{self.size[0]}x{self.size[1]}", "--wayland-display", WAYLAND_SOCKET])
+                                              f"{self.size[0]}x{self.size[1]}", "--wayland-display",
+                                              WAYLAND_SOCKET], user=user)
         # gnome-session learns the display from the shell over the bus; a
         # session without it reads the shell's own word on it.
         display = processes.wait_for("the shell's XWayland", lambda: self.DISPLAY_LINE.search(
