@@ -24,21 +24,40 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 ASSETS = os.path.normpath(os.path.join(HERE, "..", "..", "assets"))
 
 # (file, Debian package) of every face whose outlines end up in the pictures.
+# The art in assets/ was drawn from these files, as Debian 12 ships them.
 FONTS = {
     "title": ("/usr/share/fonts/truetype/adf/TribunADFStd-ExtraBold.otf", "fonts-adf-tribun"),
     "ui": ("/usr/share/fonts/opentype/cantarell/Cantarell-Bold.otf", "fonts-cantarell"),
     "ui_light": ("/usr/share/fonts/opentype/cantarell/Cantarell-Regular.otf", "fonts-cantarell"),
     "display": ("/usr/share/fonts/opentype/bebas-neue/BebasNeue-Bold.otf", "fonts-bebas-neue"),
 }
+# Where a release ships a face only as a variable font (Cantarell from
+# Debian 13 on), its instance at the same weight; its outlines differ from
+# the static file's by fractions of a pixel.
+VARIABLE_FONTS = {
+    "ui": ("/usr/share/fonts/opentype/cantarell/Cantarell-VF.otf", {"wght": 700}),
+    "ui_light": ("/usr/share/fonts/opentype/cantarell/Cantarell-VF.otf", {"wght": 400}),
+}
+
+
+def font_files():
+    """(file, location or None) of each face as this machine has it, and the
+    faces that are not the files the art was drawn from."""
+    found, stand_ins = {}, []
+    for key, (path, pkg) in FONTS.items():
+        if os.path.exists(path):
+            found[key] = (path, None)
+        elif key in VARIABLE_FONTS and os.path.exists(VARIABLE_FONTS[key][0]):
+            found[key] = VARIABLE_FONTS[key]
+            stand_ins.append(key)
+        else:
+            sys.exit(f"missing {path}: apt-get install {pkg}")
+    return found, stand_ins
 
 
 def load_fonts():
-    fonts = {}
-    for key, (path, pkg) in FONTS.items():
-        if not os.path.exists(path):
-            sys.exit(f"missing {path}: apt-get install {pkg}")
-        fonts[key] = Font(path)
-    return fonts
+    found, _ = font_files()
+    return {key: Font(path, location) for key, (path, location) in found.items()}
 
 
 F = None  # filled in by main()

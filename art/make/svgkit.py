@@ -209,10 +209,11 @@ class Font:
     """A Debian font: HarfBuzz lays out a line with all the font's positioning
     (kerning, marks), fontTools draws the glyphs it chose."""
 
-    def __init__(self, path):
+    def __init__(self, path, location=None):
+        """`location` picks the instance of a variable font ({"wght": 700})."""
         self.path = path
         self.tt = TTFont(path)
-        self.gs = self.tt.getGlyphSet()
+        self.gs = self.tt.getGlyphSet(location=location) if location else self.tt.getGlyphSet()
         self.names = self.tt.getGlyphOrder()
         self.upm = self.tt["head"].unitsPerEm
         os2 = self.tt["OS/2"]
@@ -224,6 +225,9 @@ class Font:
         self.cap = cap / self.upm
         face = HarfBuzz.face_create(HarfBuzz.blob_create_from_file(path), 0)
         self.hb = HarfBuzz.font_create(face)
+        if location:
+            HarfBuzz.font_set_variations(self.hb, [HarfBuzz.variation_from_string(f"{axis}={value}".encode())[1]
+                                                   for axis, value in location.items()])
 
     def glyphs(self, text):
         """The line as HarfBuzz lays it out: each glyph's name, advance and

@@ -3,7 +3,9 @@
 SVG anew into a temporary folder, with the fonts the test list installs, and
 each must equal its file in assets/ byte for byte. A change to the generator,
 to its palette or to a Debian font that would drift silently from the game's
-art fails here, naming the files.
+art fails here, naming the files. Where the release has a face the art uses
+only in another build (Debian 13's variable Cantarell), the pictures that
+differ are named and the test says it skipped.
 
     generator_test.py SOURCE-DIR
 """
@@ -26,6 +28,18 @@ def first_difference(made, committed):
             f"  generated: ...{new[max(0, at - 30):at + 50]!r}")
 
 
+# What tells CTest the test was skipped.
+SKIPPED = 77
+
+
+def font_stand_ins(source):
+    """The faces this machine has only in another build than the art was
+    drawn from, as the generator finds them."""
+    sys.path.insert(0, os.path.join(source, "art", "make"))
+    import make_art
+    return make_art.font_files()[1]
+
+
 def main():
     source = sys.argv[1]
     assets = os.path.join(source, "assets")
@@ -42,6 +56,14 @@ def main():
                     for f in differ]
         problems += [f"{f} is made by the generator but not in assets/" for f in sorted(made - committed)]
         problems += [f"{f} is in assets/ but the generator no longer makes it" for f in sorted(committed - made)]
+        stand_ins = font_stand_ins(source)
+        if problems and stand_ins and not (made ^ committed):
+            # The art cannot be drawn again byte for byte from other outlines;
+            # whether it changes is told where the art's own fonts are.
+            print("\n".join(problems))
+            print(f"skipped: this machine has other builds of the art's fonts ({', '.join(stand_ins)}); "
+                  f"{len(made) - len(differ)} of {len(made)} pictures are the same all the same")
+            sys.exit(SKIPPED)
         if problems:
             print("\n".join(problems))
             sys.exit("assets/ is not what art/make/make_art.py draws today: run it (assets/README.md) "

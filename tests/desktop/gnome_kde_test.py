@@ -89,8 +89,12 @@ PANEL_BUTTONS = ("Nákup lodi", "Nákup vybavení", "Vybavení základny")
 # The icon theme GTK uses when its settings name none, and the size the
 # style gives a box's icon at 100 %: the theme's pictures are tried at that
 # size and at their own.
-GTK_ICON_THEME = "/usr/share/icons/Adwaita"
+GTK_ICON_THEME = "Adwaita"
+ICON_FOLDER = "/usr/share/icons/"
 BOX_ICON_SIDE = 32
+# An error sign drawn by Qt, where the theme has none: a red disc over a
+# third of a box icon, at least.
+ERROR_SIGN_PIXELS = BOX_ICON_SIDE * BOX_ICON_SIDE // 3
 # A match of the icon's pixels: their mean difference per channel (0-255)
 # below this. Scaling and blending on the box's background stay well below
 # it; another picture of an error icon does not.
@@ -344,10 +348,19 @@ class Run:
             # Drawn once the window is up; its pixels read after a moment.
             time.sleep(0.3)
             picture = self.x.picture(box)
-            found = best_icon_match(picture, icon_candidates(GTK_ICON_THEME, "dialog-error"))
-            self.report.check("error box: the icon theme's error icon", found[0] <= ICON_MATCH,
-                              f"closest of {GTK_ICON_THEME}'s dialog-error pictures: {found[1]}, mean difference "
-                              f"{found[0]:.1f} per channel at {found[2]} in the box")
+            candidates = icon_candidates(GTK_ICON_THEME, "dialog-error")
+            if candidates:
+                found = best_icon_match(picture, candidates)
+                self.report.check("error box: the icon theme's error icon", found[0] <= ICON_MATCH,
+                                  f"closest of {GTK_ICON_THEME}'s dialog-error pictures: {found[1]}, mean "
+                                  f"difference {found[0]:.1f} per channel at {found[2]} in the box")
+            else:
+                # The theme has no error picture of its own (Adwaita 48 has only
+                # a symbolic one): Qt draws its own, a red disc.
+                red = red_pixels(picture, 2 * BOX_ICON_SIDE)
+                self.report.check("error box: an error icon where the theme has none", red >= ERROR_SIGN_PIXELS,
+                                  f"{GTK_ICON_THEME} has no dialog-error picture; {red} red pixels in the box's "
+                                  f"top left {2 * BOX_ICON_SIDE} px, at least {ERROR_SIGN_PIXELS} wanted")
         if pictures:
             self.save_screenshot(os.path.join(pictures, f"{self.wm.name}_error_box.png"), [self.main, box])
         self.x.key("Return")
@@ -484,18 +497,38 @@ def title_width(text, font):
 
 
 def icon_candidates(theme, name):
-    """The icon theme's pictures of `name`, each as it is and scaled to a
-    box icon's side, as (label, RGBA image)."""
+    """The icon theme's pictures of `name` as GTK's own lookup finds them,
+    drawn at a box icon's side and at the sizes around it, as (label, RGBA
+    image); none where the theme has no picture of that name."""
+    import gi
+    gi.require_version("Gtk", "3.0")
+    from gi.repository import Gtk
     from PIL import Image
+    lookup = Gtk.IconTheme.new()
+    lookup.set_custom_theme(theme)
     found = []
-    for path in sorted(glob.glob(os.path.join(theme, "*", "*", f"{name}.png"))):
-        image = Image.open(path).convert("RGBA")
-        label = os.path.relpath(path, theme)
+    for side in (BOX_ICON_SIDE // 2, BOX_ICON_SIDE * 3 // 4, BOX_ICON_SIDE, BOX_ICON_SIDE * 3 // 2, BOX_ICON_SIDE * 2):
+        info = lookup.lookup_icon(name, side, Gtk.IconLookupFlags.FORCE_SIZE)
+        # Not GTK's own pictures, compiled into it, where the theme has none.
+        if info is None or not (info.get_filename() or "").startswith(ICON_FOLDER):
+            continue
+        pixbuf = info.load_icon()
+        if not pixbuf.get_has_alpha():
+            pixbuf = pixbuf.add_alpha(False, 0, 0, 0)
+        image = Image.frombytes("RGBA", (pixbuf.get_width(), pixbuf.get_height()), pixbuf.get_pixels(), "raw",
+                                "RGBA", pixbuf.get_rowstride())
+        label = f"{os.path.relpath(info.get_filename(), ICON_FOLDER)} at {side} px"
         found.append((label, image))
         if image.size != (BOX_ICON_SIDE, BOX_ICON_SIDE):
             found.append((f"{label} scaled to {BOX_ICON_SIDE}",
                           image.resize((BOX_ICON_SIDE, BOX_ICON_SIDE), Image.Resampling.LANCZOS)))
     return [(label, image) for label, image in found if image.size[0] <= 2 * BOX_ICON_SIDE]
+
+
+def red_pixels(picture, side):
+    """How many pixels in the picture's top left corner, `side` by `side`,
+    are a clear red."""
+    return sum(1 for row in picture.rows(0, 0, side, side) for r, g, b in row if r > 160 and g < 90 and b < 90)
 
 
 def best_icon_match(picture, candidates, reach=24):

@@ -344,8 +344,10 @@ class Run:
         self.check_caption(box, what, TITLE)
         label = self.box_label(what, expected)
         if label is not None and one_line:
-            # One line of text is one line height high; a second line doubles it.
-            self.report.check(f"{what}: message on a single line", label[1] < 1.5 * self.line,
+            # A second line would double the text's height: the label may be
+            # somewhat taller than one line (Qt 6.8 gives the error box's
+            # label a share of the icon's height beside it), never two.
+            self.report.check(f"{what}: message on a single line", label[1] < 2 * self.line,
                               f"{label[0]!r}: label {label[1]} px high, one line is {self.line:.1f} px")
         if label is not None and not one_line:
             # Too long for one line: it takes half the screen's width, which

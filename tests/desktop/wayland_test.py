@@ -165,26 +165,27 @@ def through_xwayland(binary, weston):
 def mapped_toplevel(trace):
     """The game's xdg_toplevel, if the trace shows it mapped: app id, window
     geometry, a buffer of that size on its surface, and the compositor's
-    word that the surface entered an output."""
+    word that the surface entered an output. libwayland's trace names an
+    object "xdg_surface@14" up to 1.22 and "xdg_surface#14" from 1.23 on."""
     surfaces, toplevels, buffers = {}, {}, {}
     window = None
     for line in trace.splitlines():
-        if m := re.search(r"get_xdg_surface\(new id xdg_surface@(\d+), wl_surface@(\d+)\)", line):
+        if m := re.search(r"get_xdg_surface\(new id xdg_surface[@#](\d+), wl_surface[@#](\d+)\)", line):
             surfaces[m.group(1)] = {"surface": m.group(2)}
-        elif m := re.search(r"xdg_surface@(\d+)\.get_toplevel\(new id xdg_toplevel@(\d+)\)", line):
+        elif m := re.search(r"xdg_surface[@#](\d+)\.get_toplevel\(new id xdg_toplevel[@#](\d+)\)", line):
             toplevels[m.group(2)] = surfaces.get(m.group(1))
-        elif m := re.search(r'xdg_toplevel@(\d+)\.set_app_id\("([^"]*)"\)', line):
+        elif m := re.search(r'xdg_toplevel[@#](\d+)\.set_app_id\("([^"]*)"\)', line):
             if m.group(2) == APP_ID and toplevels.get(m.group(1)) is not None:
                 window = toplevels[m.group(1)]
-        elif m := re.search(r"xdg_surface@(\d+)\.set_window_geometry\(-?\d+, -?\d+, (\d+), (\d+)\)", line):
+        elif m := re.search(r"xdg_surface[@#](\d+)\.set_window_geometry\(-?\d+, -?\d+, (\d+), (\d+)\)", line):
             if m.group(1) in surfaces:
                 surfaces[m.group(1)]["geometry"] = (int(m.group(2)), int(m.group(3)))
-        elif m := re.search(r"create_buffer\(new id wl_buffer@(\d+), -?\d+, (\d+), (\d+),", line):
+        elif m := re.search(r"create_buffer\(new id wl_buffer[@#](\d+), -?\d+, (\d+), (\d+),", line):
             buffers[m.group(1)] = (int(m.group(2)), int(m.group(3)))
-        elif window and (m := re.search(r"wl_surface@(\d+)\.attach\(wl_buffer@(\d+),", line)):
+        elif window and (m := re.search(r"wl_surface[@#](\d+)\.attach\(wl_buffer[@#](\d+),", line)):
             if m.group(1) == window["surface"]:
                 window["buffer"] = buffers.get(m.group(2))
-        elif window and "->" not in line and (m := re.search(r"\bwl_surface@(\d+)\.enter\(", line)):
+        elif window and "->" not in line and (m := re.search(r"\bwl_surface[@#](\d+)\.enter\(", line)):
             if m.group(1) == window["surface"]:
                 window["entered"] = True
     if window and window.get("buffer") and window.get("entered"):

@@ -86,6 +86,9 @@ class GnomeShell:
     DISPLAY_LINE = re.compile(r"Using public X11 display (:[0-9]+)")
     XAUTHORITY = ".mutter-Xwaylandauth.*"
     XSETTINGS_DAEMON = "/usr/libexec/gsd-xsettings"
+    # The mark in the user's data folder that the shell has warned that it
+    # cannot lock the screen (GNOME Shell 48).
+    LOCK_WARNING_SHOWN = "lock-warning-shown"
 
     def __init__(self, size=game.SCREEN, features=None, xsettings=False):
         self.size, self.features, self.xsettings = size, features, xsettings
@@ -94,6 +97,12 @@ class GnomeShell:
         print(f"window manager: {version(['gnome-shell', '--version'])}", flush=True)
         if self.features is not None:
             self.write_settings(desktop.env)
+        # Without GNOME's display manager the shell warns once per user, in a
+        # banner over the windows, that it cannot lock the screen: this user
+        # has been told (a player, who logs in through it, never is).
+        warned = os.path.join(desktop.env["XDG_DATA_HOME"], "gnome-shell", self.LOCK_WARNING_SHOWN)
+        os.makedirs(os.path.dirname(warned), exist_ok=True)
+        open(warned, "w").close()
         # Run by root, the shell says so in a banner over the windows, which
         # a player never sees: then it runs as a user of its own.
         user = player()
