@@ -69,8 +69,17 @@ echo "Depends: $depends"
 # so lintian shows none. Some overrides are for another release's lintian
 # (debian/source/lintian-overrides), which this one reports unused: the one
 # thing it may say.
+# Priority and Rules-Requires-Root, which Debian 12's and 13's lintians ask
+# for, are redundant to unstable's; the older lintians reject an override of
+# a tag they do not know, so the tags are left out where lintian knows them.
+redundant=()
+for tag in redundant-priority-optional-field redundant-rules-requires-root-no-field; do
+    if lintian-explain-tags "$tag" 2>/dev/null | grep -q .; then redundant+=("$tag"); fi
+done
+suppress=()
+((${#redundant[@]} == 0)) || suppress=(--suppress-tags "$(IFS=,; echo "${redundant[*]}")")
 lintian_status=0
-lintian_out=$(TMPDIR="$work" lintian --pedantic -I --fail-on error,warning "$changes" 2>&1) ||
+lintian_out=$(TMPDIR="$work" lintian --pedantic -I --fail-on error,warning "${suppress[@]}" "$changes" 2>&1) ||
     lintian_status=$?
 lintian_out=$(grep -vE '^running with root privileges|^I: velmora source: unused-override |^N: [0-9]+ hints? overridden( \([^)]*\))?; [0-9]+ unused overrides?$' \
     <<<"$lintian_out" || true)
