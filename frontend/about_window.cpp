@@ -24,6 +24,9 @@ TForm2::TForm2(QWidget* parent)
 {
     setObjectName(QStringLiteral("Form2"));
     setWindowTitle(QStringLiteral("O Programu"));
+    // Newer Qt no longer names a hidden window by its title to a screen
+    // reader, and the window is created hidden.
+    setAccessibleName(windowTitle());
     setFixedSize(313, 434);
     move(kPlace);
     // Closing it only hides it; it never keeps the game running on its own.

@@ -36,6 +36,8 @@ int main(int argc, char* argv[])
         window.setAboutWindow(&*about);
     });
     window.show();
-    QApplication::exec();
-    return 0;
+    // 0 once the game window has closed; otherwise Qt's own status: newer
+    // Qt ends the event loop with 1 when the connection to the X server
+    // breaks, where older Qt exited with 1 itself.
+    return QApplication::exec();
 }
