@@ -14,6 +14,8 @@ import subprocess
 from support import game, processes, sessions
 from support.desktop import Failure, player
 
+# Where X servers, XWayland among them, put their sockets.
+X11_SOCKETS = "/tmp/.X11-unix"
 WAYLAND_SOCKET = "velmora-test"
 
 
@@ -111,6 +113,10 @@ class GnomeShell:
         desktop.env.update(sessions.session_environment(self.session, "wayland"), WAYLAND_DISPLAY=WAYLAND_SOCKET)
         if user is not None:
             desktop.give_to(user)
+            # The folder of X's sockets, as systemd-tmpfiles makes it at boot:
+            # the shell, not root, could not make it for its XWayland.
+            os.makedirs(X11_SOCKETS, mode=0o1777, exist_ok=True)
+            os.chmod(X11_SOCKETS, 0o1777)
         shell = desktop.spawn("gnome-shell", ["gnome-shell", "--wayland", "--headless", "--virtual-monitor",
                                               f"{self.size[0]}x{self.size[1]}", "--wayland-display",
                                               WAYLAND_SOCKET], user=user)
