@@ -112,6 +112,9 @@ GameMessageBox::GameMessageBox(Kind kind, const QString& text, QWidget* parent)
     label->setTextFormat(Qt::PlainText);
     label->setTextInteractionFlags(
         Qt::TextInteractionFlags(style()->styleHint(QStyle::SH_MessageBox_TextInteractionFlags, nullptr, this)));
+    // Selecting the text with the mouse needs no focus, and a screen reader
+    // reads out an alert's text only from labels that take none (Orca 51).
+    label->setFocusPolicy(Qt::NoFocus);
     label->setAlignment(Qt::AlignVCenter | Qt::AlignLeft);
     grid->addWidget(label, 0, column);
     // The box may take half the screen's width, and its text what is left.

@@ -139,6 +139,11 @@ class Transcript:
 ROLE = re.compile(r" ((push )?button|(read only )?text|label|image|dialog|alert|frame)\b")
 
 
+def presents_control(text):
+    """True for an utterance that presents a control: a name and its role."""
+    return ROLE.search(text) is not None
+
+
 def names(control):
     """True for an utterance that presents `control` by its name: the name,
     then the role or nothing ("Nákup" is no match for "Nákup lodi ...")."""
@@ -235,8 +240,11 @@ class Play:
             at = self.said.wait(at, names(control), what, deadline - time.monotonic())
             if not detail:
                 return at
-            self.said.wait(at + 1, lambda text: True, what, deadline - time.monotonic())
-            if self.said.said[at + 1] in (detail, detail + "."):
+            # The detail comes next, or after a key's echo (Orca 51 speaks it
+            # a moment later), before any other control is presented.
+            then = self.said.wait(at + 1, lambda text: text in (detail, detail + ".") or presents_control(text),
+                                  what, deadline - time.monotonic())
+            if self.said.said[then] in (detail, detail + "."):
                 return at
             at += 1
 
@@ -299,9 +307,11 @@ def play(desktop, binary):
 
     for control, detail in TAVREN_TO_QUANTITY[1:]:
         game.focus(["Tab"], control, detail)
-    n = said.mark()
     game.key("ctrl+a", "a", "b", "c")
-    said.wait(n, lambda text: text.strip() == "c", "the last letter typed")
+    # Typed, as the game shows it: Orca's echo of each letter differs from
+    # release to release (Orca 51 here says none of them).
+    wait_for("the letters in the quantity box",
+             lambda: (game.tree.display(TAVREN_TO_QUANTITY[-1][0]) or "").endswith("abc"), 10)
     # Back to the food's "Nákup" in one go: the way has been named already.
     buy = TAVREN_TO_QUANTITY.index(("Nákup", "Potraviny"))
     game.focus(["shift+Tab"] * (len(TAVREN_TO_QUANTITY) - 1 - buy), "Nákup", "Potraviny")
