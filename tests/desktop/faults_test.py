@@ -27,8 +27,9 @@ import subprocess
 import sys
 import time
 
-from support import game, processes, x11
+from support import game, processes
 from support.desktop import Desktop, Failure
+from support.driver import STEP, Driver
 from support.processes import wait_for
 from support.report import Report
 from support.window_managers import DESKTOPS
@@ -46,35 +47,21 @@ FOCUS_BACK = 2.0
 BOX_BODY = 8
 # What Qt's X11 platform writes when its connection to the X server breaks.
 X_CONNECTION_BROKE = "connection broke"
-# How long a step waits for what it asked for, unless it says.
-STEP = 10.0
 
 
-class Game:
+class Game(Driver):
     """The game on a private desktop under a window manager, with this
     process reading the same display and bus."""
 
     def __init__(self, desktop, wm, binary, report, before_game=lambda: None):
-        self.desktop, self.wm, self.report = desktop, wm, report
-        display = wm.start(desktop)
-        # The programs whose end fails a wait: the window manager, the game.
-        self.watched = [desktop.find(wm.name)]
-        for key in ("DISPLAY", "XAUTHORITY", "DBUS_SESSION_BUS_ADDRESS"):
-            if key in desktop.env:
-                os.environ[key] = desktop.env[key]
-        self.x = x11.Display(display)
-        wait_for(f"{wm.window_manager} to manage the screen", self.x.window_manager, 30, self.watched)
+        super().__init__(desktop, wm, report)
         self.binary = binary
-        self.main = None
         before_game()
         self.launch()
 
     def launch(self, name="game"):
-        env = dict(self.wm.game_environment(self.desktop.env), QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
-        self.proc = self.desktop.spawn(name, [self.binary], env)
-        self.watched = [self.watched[0], self.proc]
         try:
-            self.main = wait_for("the main window", lambda: self.x.client_named(game.TITLE), 30, self.watched)
+            super().launch(self.binary, name)
         except Failure as failure:
             raise Failure(f"{failure}; the game {describe_process(self.proc)}; managed windows "
                           f"{[(w, self.x.text(w, 'WM_NAME')) for w in self.x.clients()]}, top-level windows "
@@ -82,12 +69,7 @@ class Game:
         wait_for("the main window in its place", lambda: self.place(self.main) == game.MAIN_PLACE, 5, self.watched)
 
     def place(self, window):
-        g = self.x.geometry(window)
-        return g["x"], g["y"]
-
-    def click(self, point):
-        x, y = self.place(self.main)
-        self.x.click(x + point[0], y + point[1])
+        return self.rect(window)[:2]
 
     def start_playing(self):
         """The title clicked away: the game screen's travel buttons show where
@@ -102,28 +84,11 @@ class Game:
 
     def open_box(self):
         """The box "Země" brings on Earth, framed."""
-        known = set(self.x.clients())
-        self.click(game.EARTH)
+        return super().open_box(game.EARTH, "the box after \"Země\"")
 
-        def probe():
-            return next((w for w in self.x.clients() if w not in known and self.x.geometry(w)["viewable"]), None)
-        box = wait_for("the box after \"Země\"", probe, STEP, self.watched)
-        wait_for("the box's frame", lambda: self.x.frame_extents(box), STEP, self.watched)
-        return box
-
-    def close_box(self, box, what):
-        """Enter closes the box, and the focus comes back to the game."""
-        closed = self.x.closes_on_key(box, "Return", self.watched)
-        self.report.check(f"{what}: Enter closes the box", closed, f"clients {[hex(w) for w in self.x.clients()]}")
-        if not closed:
-            return
-        try:
-            wait_for("the focus back on the game", lambda: self.x.focus() == self.main, 3, self.watched)
-            back = True
-        except Failure:
-            back = False
-        self.report.check(f"{what}: the focus back on the game", back,
-                          f"X focus {self.x.focus()}, main window {self.main}")
+    def focus_back(self):
+        # A window manager that came anew may not say which window is active.
+        return self.x.focus() == self.main
 
     def responds(self):
         return self.x.ping(self.main, 2.0)

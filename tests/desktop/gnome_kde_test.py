@@ -50,7 +50,6 @@ python3-pil; needs dbus-daemon, and gnome-shell or mutter, or kwin-x11 or
 xfwm4 with Xvfb.
 Exits with 77 when the window manager is not installed."""
 import argparse
-import glob
 import os
 import shutil
 import signal
@@ -61,17 +60,15 @@ import time
 from support import game, processes, screenshot, sessions, x11
 from support.accessibility import BUTTON, GameTree, describe
 from support.desktop import Desktop, Failure
+from support.driver import STEP, Driver
 from support.processes import wait_for
 from support.report import Report
 from support.window_managers import DESKTOPS
 
-# Within this many pixels of the screen's centre counts as centred: a box of
-# odd size cannot sit closer than half a pixel.
-CENTRE_SLACK = 2
 # A window counts as shown whole when no more than this share of its pixels
 # differ on the compositor's screen: a notification banner of the shell's
-# (run as root, it warns of that) may lie over a row or two of the game's
-# top edge; another window over it, or the overview, changes far more.
+# may lie over a row or two of the game's top edge; another window over it,
+# or the overview, changes far more.
 SHOWN_MISMATCH = 0.02
 # The shell's top bar and the dash beneath its list of applications, as far
 # as they reach into a 1280 x 1024 screen, and the sizes the list draws its
@@ -99,60 +96,37 @@ ERROR_SIGN_PIXELS = BOX_ICON_SIDE * BOX_ICON_SIDE // 3
 # below this. Scaling and blending on the box's background stay well below
 # it; another picture of an error icon does not.
 ICON_MATCH = 12
-# How long a step waits for what it asked for, unless it says.
-STEP = 10.0
 
 
-class Run:
+class Run(Driver):
     def __init__(self, desktop, wm, binary, report):
-        self.desktop, self.wm, self.report = desktop, wm, report
-        self.display = wm.start(desktop)
+        super().__init__(desktop, wm, report)
+        print(f"{self.manager} manages {self.display}, a {self.screen[0]}x{self.screen[1]} screen", flush=True)
         self.shell = None
-        # This process reads the same display and bus as the game.
-        for key in ("DISPLAY", "XAUTHORITY", "DBUS_SESSION_BUS_ADDRESS"):
-            if key in desktop.env:
-                os.environ[key] = desktop.env[key]
-        self.x = x11.Display(self.display)
-        running = wait_for(f"{wm.window_manager} to manage the screen", self.x.window_manager, 30,
-                           desktop.find(wm.name))
-        root = self.x.geometry(self.x.root.id)
-        self.screen = (root["width"], root["height"])
-        print(f"{running} manages {self.display}, a {self.screen[0]}x{self.screen[1]} screen", flush=True)
         if wm.name == "gnome-shell":
             from support import gnome_shell
             self.shell = gnome_shell.Shell(desktop.env["DBUS_SESSION_BUS_ADDRESS"], desktop.find(wm.name))
-        game_env = dict(wm.game_environment(desktop.env), QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
-        self.game = desktop.spawn("game", [binary], game_env)
-        self.watched = [self.game, desktop.find(wm.name)]
-        self.main = None
+        self.binary = binary
         self.tree = None
         self.gtk_theme = False
 
-    def click(self, point):
-        """A click on the main window, `point` from its top left corner."""
-        g = self.x.geometry(self.main)
-        self.x.click(g["x"] + point[0], g["y"] + point[1])
+    def focus_back(self):
+        return super().focus_back() and self.shell_focus() in (None, game.MAIN_SIZE)
 
-    def new_window(self, known, what):
-        """A client the window manager has just taken on and shows."""
-        def probe():
-            for window in self.x.clients():
-                if window not in known and self.x.geometry(window)["viewable"]:
-                    return window
-            return None
-        return wait_for(what, probe, STEP, self.watched)
+    def focus_told(self):
+        return "" if self.shell is None else f", the shell focuses a window of {self.shell_focus()}"
 
     # The steps, in playing order.
 
     def main_window(self):
-        self.main = wait_for("the main window", lambda: self.x.client_named(game.TITLE), 30, self.watched)
+        self.launch(self.binary)
         # The window manager may take the window on first and place it after.
         try:
-            wait_for("the main window in its place", lambda: self.place(self.main) == game.MAIN_PLACE
+            wait_for("the main window in its place", lambda: self.rect(self.main) == game.MAIN_PLACE
                      + game.MAIN_SIZE, 5, self.watched)
         except Failure:
             pass
-        self.report.check("main window at (220, 114), 645 x 585", self.place(self.main) == game.MAIN_PLACE
+        self.report.check("main window at (220, 114), 645 x 585", self.rect(self.main) == game.MAIN_PLACE
                           + game.MAIN_SIZE, f"{self.x.geometry(self.main)}")
         flags, _, decorations = self.x.motif_hints(self.main)
         extents = self.x.frame_extents(self.main)
@@ -177,7 +151,7 @@ class Run:
     def check_shown(self, what, window):
         """The window's pixels, frame and all, are what the compositor shows
         on the screen at its place: nothing of the shell's covers it."""
-        frame = self.x.frame_rect(window) or self.place(window)
+        frame = self.x.frame_rect(window) or self.rect(window)
 
         def mismatch():
             own = self.x.picture(self.x.top_level(window))
@@ -233,7 +207,7 @@ class Run:
 
     def start_game(self):
         self.click(game.START)
-        self.tree = GameTree(seconds=15, fail=Failure, interval=0.05, pid=self.game.pid)
+        self.tree = GameTree(seconds=15, fail=Failure, interval=0.05, pid=self.proc.pid)
         wait_for("the game screen", lambda: self.tree.display("Kredity"), STEP, self.watched)
         # One application for a screen reader to find, whatever GTK does.
         found = [describe(app) for app in self.tree.namesakes()]
@@ -243,7 +217,7 @@ class Run:
     def theme(self):
         """Qt's GTK theme loaded exactly where the session makes Qt load it,
         when the machine has it."""
-        self.gtk_theme = sessions.gtk_theme_loaded(self.game.pid)
+        self.gtk_theme = sessions.gtk_theme_loaded(self.proc.pid)
         installed = sessions.gtk_theme_installed()
         wanted = installed and self.wm.session in sessions.GTK_THEMED
         self.report.check(f"GTK theme {'loaded' if wanted else 'not loaded'} under {self.wm.session}",
@@ -251,25 +225,15 @@ class Run:
                           f"qt6-gtk-platformtheme {'installed' if installed else 'not installed'}, "
                           f"libqgtk3.so {'in' if self.gtk_theme else 'not in'} the game's memory")
 
-    def place(self, window):
-        g = self.x.geometry(window)
-        return g["x"], g["y"], g["width"], g["height"]
-
     def message_box(self, screenshot_path):
-        known = set(self.x.clients())
-        self.click(game.EARTH)
-        box = self.new_window(known, "the box after \"Země\" on Earth")
-        # The frame comes with the window manager's word on it.
-        wait_for("the box's frame", lambda: self.x.frame_extents(box), STEP, self.watched)
+        box = self.open_box(game.EARTH, "the box after \"Země\" on Earth")
         names = (self.x.text(box, "WM_NAME"), self.x.text(box, "_NET_WM_NAME"))
         self.report.check(f"box: titled {game.TITLE!r}", names == (game.TITLE, game.TITLE),
                           f"WM_NAME={names[0]!r}, _NET_WM_NAME={names[1]!r}")
         # Told, not checked: a window manager may tell windows of the same
         # name apart in their title bars.
         print(f"box: title bar caption {self.x.text(box, '_NET_WM_VISIBLE_NAME') or names[1]!r}", flush=True)
-        parents = self.x.transient_for(box)
-        self.report.check("box: transient for the main window", parents == [self.main],
-                          f"WM_TRANSIENT_FOR={[hex(p) for p in parents]}, main window {self.main:#x}")
+        self.check_transient(box, "box")
         try:
             labels = wait_for("the box's text over AT-SPI", lambda: self.tree.fresh().box_labels(), STEP, self.watched)
         except Failure:
@@ -279,23 +243,10 @@ class Run:
         if self.gtk_theme:
             self.check_one_line(labels)
             self.check_caption(box)
-        self.check_centred(box)
+        self.check_centred(box, "box")
         if screenshot_path:
             self.save_screenshot(screenshot_path, [self.main, box])
-        closed = self.x.closes_on_key(box, "Return", self.watched)
-        self.report.check("box: Enter closes it", closed, f"clients {[hex(w) for w in self.x.clients()]}")
-        if not closed:
-            raise Failure("a box that stays blocks the game")
-        try:
-            wait_for("the focus back on the main window",
-                     lambda: self.x.focus() == self.main and self.x.active() == self.main
-                     and self.shell_focus() in (None, game.MAIN_SIZE), 3, self.watched)
-            back = True
-        except Failure:
-            back = False
-        self.report.check("box: focus back on the main window after it", back,
-                          f"X focus {self.x.focus()}, _NET_ACTIVE_WINDOW {self.x.active()}, main window {self.main}"
-                          f"{'' if self.shell is None else f', the shell focuses a window of {self.shell_focus()}'}")
+        self.close_box(box, "box")
 
     def shell_focus(self):
         """The size of the window the shell says has the focus, or None
@@ -339,10 +290,7 @@ class Run:
             self.x.key(key)
         wait_for("the letters in the quantity box",
                  lambda: (self.tree.fresh().display(QUANTITY) or "").endswith(TYPED), 3, self.watched)
-        known = set(self.x.clients())
-        self.click(game.BUY_FOOD)
-        box = self.new_window(known, "the error box after \"Nákup\" with \"abc\"")
-        wait_for("the error box's frame", lambda: self.x.frame_extents(box), STEP, self.watched)
+        box = self.open_box(game.BUY_FOOD, "the error box after \"Nákup\" with \"abc\"")
         self.check_centred(box, "error box")
         if self.gtk_theme:
             # Drawn once the window is up; its pixels read after a moment.
@@ -363,10 +311,7 @@ class Run:
                                   f"top left {2 * BOX_ICON_SIDE} px, at least {ERROR_SIGN_PIXELS} wanted")
         if pictures:
             self.save_screenshot(os.path.join(pictures, f"{self.wm.name}_error_box.png"), [self.main, box])
-        self.x.key("Return")
-        wait_for("the error box to close on Enter", lambda: box not in self.x.clients(), 5, self.watched)
-        wait_for("the focus back on the main window after the error box",
-                 lambda: self.x.focus() == self.main and self.shell_focus() in (None, game.MAIN_SIZE), 3, self.watched)
+        self.close_box(box, "error box")
 
     def panels(self, pictures):
         """Every purchase panel open on the game screen, as a picture."""
@@ -376,43 +321,14 @@ class Run:
         time.sleep(0.5)
         self.save_screenshot(os.path.join(pictures, f"{self.wm.name}_panels.png"), [self.main])
 
-    def check_centred(self, box, what="box"):
-        # The player sees the whole frame as the box, title bar included: it
-        # is the frame that belongs in the middle of the screen, or of the
-        # game's window where the window manager attaches boxes to their
-        # window. The game may place the box once more when the window
-        # manager has framed it.
-        if self.wm.attaches_boxes:
-            x, y, width, height = self.place(self.main)
-            aim, on = (x + width / 2, y + height / 2), "the game's window"
-        else:
-            aim, on = (self.screen[0] / 2, self.screen[1] / 2), "the screen"
-
-        def offset():
-            frame = self.x.frame_rect(box)
-            if frame is None:
-                return None
-            x, y, width, height = frame
-            return (x + width / 2 - aim[0], y + height / 2 - aim[1])
-
-        def centred():
-            off = offset()
-            return off is not None and abs(off[0]) <= CENTRE_SLACK and abs(off[1]) <= CENTRE_SLACK
-        try:
-            wait_for("the box centred", centred, 2, self.watched)
-        except Failure:
-            pass
-        frame, off = self.x.frame_rect(box), offset()
-        self.report.check(f"{what}: frame centred on {on}", centred(),
-                          f"_NET_FRAME_EXTENTS (left, right, top, bottom)={self.x.frame_extents(box)}, "
-                          f"frame {frame} (x, y, width, height), centre of {on} {aim}, frame centre off by {off}; "
-                          f"client {self.x.geometry(box)}")
+    def check_centred(self, box, what):
+        super().check_centred(box, what)
         if self.wm.attaches_boxes:
             # The game takes the place the window manager gave the box
             # rather than holding on to its own: what it tells a screen
             # magnifier, and where the box's own menus open, are where the
             # player sees the box.
-            place = self.place(box)
+            place = self.rect(box)
             try:
                 believed = wait_for("the game to know the box's place",
                                     lambda: place in self.tree.fresh().box_places(), 2, self.watched)
@@ -425,18 +341,7 @@ class Run:
             self.check_shown(what, box)
 
     def about_window(self, pictures=None):
-        known = set(self.x.clients())
-        self.click(game.ABOUT_BUTTON)
-        about = self.new_window(known, "the About window")
-        name = self.x.text(about, "WM_NAME")
-        self.report.check(f"About window: titled {game.ABOUT_TITLE!r}", name == game.ABOUT_TITLE,
-                          f"WM_NAME={name!r}")
-        types = self.x.window_types(about)
-        self.report.check("About window: a utility window", types[:1] == ["_NET_WM_WINDOW_TYPE_UTILITY"],
-                          f"_NET_WM_WINDOW_TYPE={types}")
-        parents = self.x.transient_for(about)
-        self.report.check("About window: transient for the main window", parents == [self.main],
-                          f"WM_TRANSIENT_FOR={[hex(p) for p in parents]}, main window {self.main:#x}")
+        about = self.open_about()
         print(f"About window: frame {self.x.frame_rect(about)}, _NET_FRAME_EXTENTS={self.x.frame_extents(about)}",
               flush=True)
         if self.shell is not None:
@@ -447,14 +352,6 @@ class Run:
         # Closed the way the window manager's close button does it.
         self.x.close_window(about)
         wait_for("the About window to close", lambda: about not in self.x.clients(), 5, self.watched)
-
-    def quit(self):
-        self.click(game.CLOSE_BUTTON)
-        try:
-            status = self.game.wait(timeout=10)
-        except subprocess.TimeoutExpired:
-            status = None
-        self.report.check("\"x\" ends the game with status 0", status == 0, f"exit status {status}")
 
     def save_screenshot(self, path, windows):
         """The screen as the player sees it: the shell's own screenshot, or

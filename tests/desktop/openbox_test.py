@@ -23,7 +23,6 @@ import argparse
 import gc
 import math
 import os
-import subprocess
 import sys
 import time
 
@@ -38,8 +37,10 @@ from gi.repository import GdkX11, Pango, PangoFT2, PangoXft  # noqa: E402
 from support import x11  # noqa: E402
 from support.accessibility import TEXT  # noqa: E402
 from support.desktop import Desktop, Failure  # noqa: E402
+from support.driver import Driver, main_window  # noqa: E402
 from support.processes import wait_for  # noqa: E402
-from support.game import (ABOUT_BUTTON, ABOUT_TITLE, ALREADY_HERE, BUY_FOOD, CLOSE_BUTTON, EARTH,  # noqa: E402
+from support.window_managers import Openbox  # noqa: E402
+from support.game import (ABOUT_BUTTON, ABOUT_TITLE, ALREADY_HERE, BUY_FOOD, EARTH,  # noqa: E402
                           MAIN_PLACE, MAIN_SIZE, MINIMISE_BUTTON, NOT_A_NUMBER as ERROR_TEXT, OSTVAR,
                           QUANTITY_FOOD, SCREEN, TAVREN, TITLE, TRAVEL_COLUMN, x_environment)
 from support.report import Report  # noqa: E402
@@ -48,33 +49,12 @@ from support.screenshot import save_png  # noqa: E402
 # The About window's place is that of its frame, title bar included.
 ABOUT_FRAME_PLACE = (306, 117)
 ABOUT_SIZE = (313, 434)
-# Within this many pixels of the screen's centre counts as centred: a box of
-# odd size cannot sit closer than half a pixel.
-CENTRE_SLACK = 2
-
-# Openbox as Debian sets it up for a new user (its /etc/xdg/openbox/rc.xml):
-# the Clearlooks theme, title bars laid out icon, label, iconify, maximise,
-# close, window titles in sans 8 bold. Iconifying is not animated, so the
-# window state changes at once. The margins keep room along the screen's
-# bottom edge for a panel, as LXDE's lxpanel does, and shrink the screen's
-# available area (_NET_WORKAREA) by it.
+# Openbox as Debian sets it up for a new user (its /etc/xdg/openbox/rc.xml,
+# support.window_managers.Openbox): the Clearlooks theme, title bars laid out
+# icon, label, iconify, maximise, close, window titles in sans 8 bold. A
+# panel's margin along the screen's bottom edge, as LXDE's lxpanel keeps,
+# shrinks the screen's available area (_NET_WORKAREA).
 TITLE_FONT = ("sans", 8, 700)
-RC_XML = """<?xml version="1.0" encoding="UTF-8"?>
-<openbox_config xmlns="http://openbox.org/3.4/rc">
-  <focus><focusNew>yes</focusNew><followMouse>no</followMouse></focus>
-  <placement><policy>Smart</policy></placement>
-  <theme>
-    <name>Clearlooks</name>
-    <titleLayout>NLIMC</titleLayout>
-    <keepBorder>yes</keepBorder>
-    <animateIconify>no</animateIconify>
-    <font place="ActiveWindow"><name>{0}</name><size>{1}</size><weight>bold</weight><slant>normal</slant></font>
-    <font place="InactiveWindow"><name>{0}</name><size>{1}</size><weight>bold</weight><slant>normal</slant></font>
-  </theme>
-  <desktops><number>1</number></desktops>
-  <margins><top>0</top><bottom>{{panel}}</bottom><left>0</left><right>0</right></margins>
-</openbox_config>
-""".format(TITLE_FONT[0], TITLE_FONT[1])
 
 # Around the window in the pictures kept of the screens it is fitted to.
 SCREEN_GREY = (96, 96, 96)
@@ -99,8 +79,6 @@ QT_DPI = 96.0
 # How long a step waits for what it asked for, unless it says: a wait that
 # runs out fails its step, and the steps after it still run.
 STEP = 5.0
-# How long a box may take to come to rest where the game puts it.
-SETTLING = 2.0
 
 
 # --- Text as pango lays it out ------------------------------------------------
@@ -152,41 +130,6 @@ class Fonts:
 
 # --- The desktop ---------------------------------------------------------------
 
-def start_desktop(desktop, binary):
-    """Xvfb on a free display, a session bus, openbox with Debian's
-    configuration for a new user, and the game with accessibility on."""
-    display = desktop.start_xvfb(SCREEN)
-    desktop.start_bus()
-    # This process reads the same display and bus as the game.
-    os.environ.update(DISPLAY=display, DBUS_SESSION_BUS_ADDRESS=desktop.env["DBUS_SESSION_BUS_ADDRESS"])
-    x = start_openbox(desktop, display)
-    desktop.spawn("game", [binary], x_environment(desktop.env, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1"))
-    return x
-
-
-def start_openbox(desktop, display, panel=0):
-    """Openbox as Debian sets it up, keeping `panel` pixels along the
-    screen's bottom; returns the display once openbox manages it."""
-    rc = desktop.path("rc.xml")
-    with open(rc, "w", encoding="utf-8") as f:
-        f.write(RC_XML.format(panel=panel))
-    openbox = desktop.spawn("openbox", ["openbox", "--sm-disable", "--config-file", rc])
-    x = x11.Display(display)
-    wait_for("openbox to manage the screen", lambda: x.window_manager() == "Openbox", 10, openbox)
-    return x
-
-
-def main_window_of(x, watched):
-    """The game's main window, once it is on the screen; fails when one of
-    the `watched` processes ends first."""
-    def probe():
-        for window in x.clients():
-            if x.text(window, "WM_NAME") == TITLE and x.geometry(window)["viewable"]:
-                return window
-        return None
-    return wait_for("the main window", probe, 15, watched)
-
-
 def title_bar(x, window):
     """The viewable parts of the title bar openbox built for the window, as
     (window, geometry): the client's parent is its frame, and the frame's
@@ -209,19 +152,19 @@ def title_bar(x, window):
 
 # --- The checks -----------------------------------------------------------------
 
-class Run:
-    def __init__(self, desktop, x, report, fonts, tree):
-        self.desktop, self.x, self.report, self.fonts, self.tree = desktop, x, report, fonts, tree
-        self.watched = [desktop.find("game"), desktop.find("openbox")]
-        self.main = None
+class Run(Driver):
+    """The game under openbox; `fonts` and `tree` are set once it is up."""
+
+    def __init__(self, desktop, report):
+        super().__init__(desktop, Openbox(), report)
+        self.fonts = self.tree = None
+        self.line = None
+
+    def measure(self, fonts):
+        self.fonts = fonts
         self.line = fonts.message_line_height()
         print(f"one line of a box's text: {self.line:.1f} px; caption in openbox's title font: "
               f"{fonts.title_width(TITLE):.1f} px", flush=True)
-
-    def click(self, point):
-        """A click on the main window, `point` from its top left corner."""
-        g = self.x.geometry(self.main)
-        self.x.click(g["x"] + point[0], g["y"] + point[1])
 
     def check_titles(self, window, what, expected):
         names = (self.x.text(window, "WM_NAME"), self.x.text(window, "_NET_WM_NAME"))
@@ -247,11 +190,6 @@ class Run:
         self.report.check(f"{what}: openbox allows closing, no maximising, no resizing",
                           "_NET_WM_ACTION_CLOSE" in allowed and not wrong, f"_NET_WM_ALLOWED_ACTIONS={allowed}")
 
-    def check_transient(self, window, what):
-        parents = self.x.transient_for(window)
-        self.report.check(f"{what}: transient for the main window {self.main:#x}", parents == [self.main],
-                          f"WM_TRANSIENT_FOR={[hex(p) for p in parents]}")
-
     def check_caption(self, window, what, caption):
         # Openbox draws the title in the title bar's label window, 2 px in from
         # each side (Clearlooks' label has no bevel or border), and shortens it
@@ -270,55 +208,11 @@ class Run:
                           f"title label {label['width']} px, caption needs {needed:.1f} px "
                           f"(client {client} px wide; it would need {client + max(0, math.ceil(needed) - label['width'])})")
 
-    def check_centred(self, window, what):
-        # The player sees the whole frame as the box, title bar included, and
-        # the game knows its frame once the box is up: it is the frame that
-        # belongs in the middle of the screen. The game learns the frame from
-        # openbox's _NET_FRAME_EXTENTS, the same property this test waits
-        # for, so a slow game (a sanitizer build) may still be moving the box
-        # when the test first looks: its place is judged once it has come to
-        # rest there.
-        aim = (SCREEN[0] / 2, SCREEN[1] / 2)
-
-        def centre_of(frame):
-            x, y, width, height = frame
-            return (x + width / 2, y + height / 2)
-
-        def centred():
-            frame = self.x.frame_rect(window)
-            return frame is not None and all(abs(c - a) <= CENTRE_SLACK for c, a in zip(centre_of(frame), aim))
-        try:
-            wait_for(f"{what} centred", centred, SETTLING, self.watched)
-        except Failure:
-            pass
-        frame = self.x.frame_rect(window)
-        if frame is None:
-            self.report.check(f"{what}: frame centred on the screen", False, "no _NET_FRAME_EXTENTS")
-            return
-        x, y, width, height = frame
-        centre = centre_of(frame)
-        self.report.check(f"{what}: frame centred on the screen",
-                          abs(centre[0] - aim[0]) <= CENTRE_SLACK and abs(centre[1] - aim[1]) <= CENTRE_SLACK,
-                          f"frame {width}x{height} at ({x}, {y}), centre {centre}, screen centre {aim}; "
-                          f"client {self.x.geometry(window)}")
-
     def check_above(self, window, what):
         order = self.x.stacking()
         self.report.check(f"{what}: above the main window",
                           window in order and self.main in order and order.index(window) > order.index(self.main),
                           f"_NET_CLIENT_LIST_STACKING={[hex(w) for w in order]}")
-
-    def new_window(self, known, what):
-        def probe():
-            for window in self.x.clients():
-                if window not in known and self.x.geometry(window)["viewable"] and self.x.frame_extents(window):
-                    return window
-            return None
-        try:
-            return wait_for(what, probe, STEP, self.watched)
-        except Failure as stuck:
-            seen = [(hex(w), self.x.text(w, "WM_NAME"), self.x.wm_state(w)) for w in self.x.clients()]
-            raise Failure(f"{stuck}; windows {seen}, X focus {self.x.focus()}") from None
 
     def box_label(self, what, expected=None):
         """The box's message and its height, once the screen reader has it."""
@@ -359,33 +253,9 @@ class Run:
                               f"one line is {self.line:.1f} px")
         return label
 
-    def close_box(self, box, what):
-        self.x.key("Return")
-        try:
-            wait_for(f"{what} to close on Enter", lambda: box not in self.x.clients(), STEP, self.watched)
-        except Failure:
-            # Try Esc, so that one stuck box does not fail every later step.
-            self.x.key("Escape")
-            raise Failure(f"{what} did not close on Enter; X focus {self.x.focus()}, box {box}")
-        try:
-            wait_for("the focus back on the main window",
-                     lambda: self.x.focus() == self.main and self.x.active() == self.main,
-                     3, self.watched)
-            ok = True
-        except Failure:
-            ok = False
-        self.report.check(f"{what}: focus back on the main window after it", ok,
-                          f"X focus {self.x.focus()}, _NET_ACTIVE_WINDOW {self.x.active()}, main window {self.main}")
-
-    def open_box(self, point, what):
-        known = set(self.x.clients())
-        self.click(point)
-        return self.new_window(known, what)
-
     # The steps, in playing order.
 
     def main_window(self):
-        self.main = main_window_of(self.x, self.watched)
         g = self.x.geometry(self.main)
         self.report.check("main window at (220, 114), 645 x 585",
                           (g["x"], g["y"], g["width"], g["height"]) == MAIN_PLACE + MAIN_SIZE, f"{g}")
@@ -448,16 +318,9 @@ class Run:
         self.report.check("a long event box within 12 trips", False, "none came")
 
     def about_window(self):
-        known = set(self.x.clients())
-        self.click(ABOUT_BUTTON)
-        about = self.new_window(known, "the About window")
+        about = self.open_about()
         what = "About window"
         print(f"{what}: window {about:#x}", flush=True)
-        self.check_titles(about, what, ABOUT_TITLE)
-        types = self.x.atoms(about, "_NET_WM_WINDOW_TYPE")
-        self.report.check(f"{what}: a utility window", types[:1] == ["_NET_WM_WINDOW_TYPE_UTILITY"],
-                          f"_NET_WM_WINDOW_TYPE={types}")
-        self.check_transient(about, what)
         self.check_close_only(about, what)
         frame, g = self.x.frame_rect(about), self.x.geometry(about)
         self.report.check(f"{what}: frame at (306, 117), client 313 x 434",
@@ -504,14 +367,6 @@ class Run:
         self.report.check("played on after restoring: \"Země\" brings its box", label is not None, f"{label}")
         self.close_box(box, "box after restoring")
 
-    def quit(self):
-        self.click(CLOSE_BUTTON)
-        try:
-            status = self.desktop.find("game").wait(timeout=10)
-        except subprocess.TimeoutExpired:
-            status = None
-        self.report.check("\"x\" ends the game with status 0", status == 0, f"exit status {status}")
-
 
 def placed_as_it_fits(rect, own, area, slack):
     """Whether a window at `rect` (x, y, width, height), whose own place is
@@ -542,13 +397,14 @@ def fits_on_screen(binary, report, what, size, scale, panel, about, pictures=Non
     with Desktop("velmora-fit-", fail=Failure) as desktop:
         try:
             display = desktop.start_xvfb(size)
-            x = start_openbox(desktop, display, panel)
+            Openbox(panel).run(desktop)
+            x = x11.Display(display)
             watched = [desktop.spawn("game", [binary], x_environment(desktop.env, QT_SCALE_FACTOR=str(scale))),
                        desktop.find("openbox")]
 
             def wait(what_for, probe, seconds=10):
                 return wait_for(what_for, probe, seconds, watched)
-            main = main_window_of(x, watched)
+            main = wait("the main window", lambda: main_window(x), 15)
             g = x.geometry(main)
             area = x.numbers(None, "_NET_WORKAREA")[:4]
             # Qt rounds a place and a size to X's pixels at a scale between:
@@ -626,11 +482,12 @@ def main():
     fonts = None
     with Desktop("velmora-openbox-", fail=Failure) as desktop:
         try:
-            x = start_desktop(desktop, args.binary)
+            steps = Run(desktop, report)
+            steps.launch(args.binary)
             fonts = Fonts(desktop.env["DISPLAY"])
+            steps.measure(fonts)
             from support.accessibility import GameTree
-            tree = GameTree(seconds=15, fail=Failure, interval=0.05)
-            steps = Run(desktop, x, report, fonts, tree)
+            steps.tree = GameTree(seconds=15, fail=Failure, interval=0.05)
             steps.main_window()
             # Travelling comes last: the other steps count on the player being on Earth.
             for step in (steps.short_box, steps.error_box, steps.about_window, steps.minimise_and_restore,

@@ -23,6 +23,7 @@ from support import processes, x11
 from support.desktop import Desktop, Failure
 from support.processes import wait_for
 from support.game import ALREADY_HERE as HERE, NOT_A_NUMBER, TITLE
+from support.window_managers import Openbox
 
 START = TITLE + ": klikněte pro začátek hry"
 
@@ -171,9 +172,7 @@ class OrcaDesktop(Desktop):
         self.x = x11.Display(self.start_xvfb())
         self.start_bus()
 
-        wm_ready = self.path("wm-ready")
-        openbox = self.spawn("openbox", ["openbox", "--sm-disable", "--startup", f"touch {wm_ready}"])
-        wait_for("window manager", lambda: os.path.exists(wm_ready), 20, openbox)
+        Openbox().run(self)
         # The pointer off the game, so that no tooltip pops up to be read.
         self.x.move_pointer(0, 0)
 

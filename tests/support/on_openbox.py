@@ -7,13 +7,12 @@ The command finds the display in DISPLAY and a home of its own, with nothing
 of the caller's desktop; its exit status is this one's. Standard library
 only."""
 import argparse
-import os
 import subprocess
 import sys
 
-from support import processes
 from support.desktop import Desktop
 from support.game import SCREEN
+from support.window_managers import Openbox
 
 
 def main():
@@ -24,11 +23,7 @@ def main():
     size = tuple(int(side) for side in args.screen.split("x"))
     with Desktop("velmora-on-openbox-", fail=SystemExit) as desktop:
         desktop.start_xvfb(size)
-        # openbox runs its start-up command once it manages the screen.
-        ready = desktop.path("openbox-ready")
-        openbox = desktop.spawn("openbox", ["openbox", "--sm-disable", "--startup", f"touch {ready}"])
-        processes.wait_for("openbox to manage the screen", lambda: os.path.exists(ready), 20, openbox,
-                           fail=SystemExit)
+        Openbox().run(desktop)
         return subprocess.run(args.command, env=desktop.env, check=False).returncode
 
 

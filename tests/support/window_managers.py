@@ -210,15 +210,34 @@ class Xfwm4(OnXvfb):
 
 
 class Openbox(OnXvfb):
+    """Openbox as Debian sets it up for a new user, without a session
+    manager; with `panel`, keeping that many pixels along the screen's
+    bottom for a panel, as LXDE's and LXQt's do. run() returns once openbox
+    manages the screen."""
     name = "openbox"
     program = "openbox"
     window_manager = "Openbox"
     session = None
     title_font = None
+    CONFIG = "/etc/xdg/openbox/rc.xml"
+
+    def __init__(self, panel=0):
+        self.panel = panel
 
     def run(self, desktop):
-        # Debian's configuration for a new user; no session manager.
-        desktop.spawn("openbox", ["openbox", "--sm-disable"])
+        args = ["openbox", "--sm-disable"]
+        if self.panel:
+            config = desktop.path("openbox-rc.xml")
+            with open(self.CONFIG, encoding="utf-8") as debian, open(config, "w", encoding="utf-8") as out:
+                out.write(re.sub(r"(<margins>.*?<bottom>)\s*0\s*(</bottom>)", rf"\g<1>{self.panel}\g<2>",
+                                 debian.read(), count=1, flags=re.S))
+            args += ["--config-file", config]
+        # openbox runs its start-up command once it manages the screen.
+        ready = desktop.path("openbox-ready")
+        openbox = desktop.spawn("openbox", args + ["--startup", f"touch {ready}"])
+        processes.wait_for("openbox to manage the screen", lambda: os.path.exists(ready), 20, openbox,
+                           fail=desktop.fail)
+        return openbox
 
     def replace(self, desktop):
         """Another openbox in its place; returns the new one."""
