@@ -9,7 +9,7 @@ import sys
 
 from support import game
 from support.accessibility import BUTTON, FRAME, IMAGE, TEXT, GameTree, text_of
-from support.processes import Failure, expect_exit_after_close, running, wait_for
+from support.processes import Failure, came, expect_exit_after_close, running, wait_for
 
 
 def main():
@@ -38,11 +38,8 @@ def main():
         if not title:
             sys.exit("the title screen is not offered as a button")
         title[0].queryAction().doAction(0)
-        try:
-            credits = wait_for("the credits display", lambda: text_of(tree.controls()[(TEXT, "Kredity")]),
-                               seconds=10, interval=0.2)
-        except Failure:
-            credits = None
+        credits = came("the credits display", lambda: text_of(tree.controls()[(TEXT, "Kredity")]),
+                       seconds=10, interval=0.2)
         if not credits or not credits.isdigit() or not 30000 <= int(credits) <= 39999:
             sys.exit(f"the credits display speaks {credits!r} after the start")
         print(f"credits display speaks {credits}")

@@ -61,7 +61,7 @@ from support import game, processes, screenshot, sessions, x11
 from support.accessibility import BUTTON, GameTree, describe
 from support.desktop import Desktop, Failure
 from support.driver import STEP, Driver
-from support.processes import wait_for
+from support.processes import came, wait_for
 from support.report import Report
 from support.window_managers import DESKTOPS
 
@@ -121,11 +121,8 @@ class Run(Driver):
     def main_window(self):
         self.launch(self.binary)
         # The window manager may take the window on first and place it after.
-        try:
-            wait_for("the main window in its place", lambda: self.rect(self.main) == game.MAIN_PLACE
-                     + game.MAIN_SIZE, 5, self.watched)
-        except Failure:
-            pass
+        came("the main window in its place", lambda: self.rect(self.main) == game.MAIN_PLACE + game.MAIN_SIZE, 5,
+             self.watched)
         self.report.check("main window at (220, 114), 645 x 585", self.rect(self.main) == game.MAIN_PLACE
                           + game.MAIN_SIZE, f"{self.x.geometry(self.main)}")
         flags, _, decorations = self.x.motif_hints(self.main)
@@ -164,10 +161,7 @@ class Run(Driver):
             left, top = x - own.x, y - own.y
             return screenshot.mismatch(own.image.crop((left, top, left + width, top + height)),
                                        seen.crop((x, y, x + width, y + height)))
-        try:
-            wait_for(f"the {what} on the screen", lambda: mismatch() <= SHOWN_MISMATCH, 3, self.watched)
-        except Failure:
-            pass
+        came(f"the {what} on the screen", lambda: mismatch() <= SHOWN_MISMATCH, 3, self.watched)
         share = mismatch()
         self.report.check(f"{what}: shown whole on the screen", share <= SHOWN_MISMATCH,
                           f"frame {frame} (x, y, width, height), {share:.1%} of its pixels differ on the "
@@ -194,10 +188,7 @@ class Run(Driver):
             found = min(screenshot.find(seen, icon.resize((side, side), Image.Resampling.LANCZOS), area) + (side,)
                         for side in GRID_ICON_SIDES)
             return found if found[0] <= ICON_MATCH else None
-        try:
-            found = wait_for("the game's icon in the list of applications", icon_found, 10, self.watched)
-        except Failure:
-            found = None
+        found = came("the game's icon in the list of applications", icon_found, 10, self.watched)
         self.report.check("shell: the list of applications shows the installed icon", found is not None,
                           f"{INSTALLED_ICON} at {found[2]} px, mean difference {found[0]:.1f} per channel at "
                           f"{found[1]}" if found else f"not found at {GRID_ICON_SIDES} px in {area}")
@@ -234,10 +225,8 @@ class Run(Driver):
         # name apart in their title bars.
         print(f"box: title bar caption {self.x.text(box, '_NET_WM_VISIBLE_NAME') or names[1]!r}", flush=True)
         self.check_transient(box, "box")
-        try:
-            labels = wait_for("the box's text over AT-SPI", lambda: self.tree.fresh().box_labels(), STEP, self.watched)
-        except Failure:
-            labels = self.tree.box_labels()
+        labels = came("the box's text over AT-SPI", lambda: self.tree.fresh().box_labels(), STEP,
+                      self.watched) or self.tree.box_labels()
         self.report.check(f"box: says {game.ALREADY_HERE!r}", any(text == game.ALREADY_HERE for text, _ in labels),
                           f"labels {labels}")
         if self.gtk_theme:
@@ -329,11 +318,8 @@ class Run(Driver):
             # magnifier, and where the box's own menus open, are where the
             # player sees the box.
             place = self.rect(box)
-            try:
-                believed = wait_for("the game to know the box's place",
-                                    lambda: place in self.tree.fresh().box_places(), 2, self.watched)
-            except Failure:
-                believed = False
+            believed = came("the game to know the box's place", lambda: place in self.tree.fresh().box_places(), 2,
+                            self.watched)
             self.report.check(f"{what}: the game knows the place the window manager gave it", bool(believed),
                               f"the box at {place} (x, y, width, height); the game's open boxes over AT-SPI at "
                               f"{self.tree.fresh().box_places()}")

@@ -38,7 +38,7 @@ from support import x11  # noqa: E402
 from support.accessibility import TEXT  # noqa: E402
 from support.desktop import Desktop, Failure  # noqa: E402
 from support.driver import Driver, main_window  # noqa: E402
-from support.processes import wait_for  # noqa: E402
+from support.processes import came, wait_for  # noqa: E402
 from support.window_managers import Openbox  # noqa: E402
 from support.game import (ABOUT_BUTTON, ABOUT_TITLE, ALREADY_HERE, BUY_FOOD, EARTH,  # noqa: E402
                           MAIN_PLACE, MAIN_SIZE, MINIMISE_BUTTON, NOT_A_NUMBER as ERROR_TEXT, OSTVAR,
@@ -333,32 +333,21 @@ class Run(Driver):
         if buttons:
             close = max(buttons, key=lambda b: b["x"])
             self.x.click(close["x"] + close["width"] // 2, close["y"] + close["height"] // 2)
-        try:
-            wait_for("the About window to go", lambda: about not in self.x.clients(), STEP, self.watched)
-            ok = True
-        except Failure:
-            ok = False
+        ok = bool(came("the About window to go", lambda: about not in self.x.clients(), STEP, self.watched))
         self.report.check(f"{what}: its close button closes it", ok, f"title bar buttons {buttons}")
 
     def minimise_and_restore(self):
         self.click(MINIMISE_BUTTON)
-        try:
-            wait_for("the main window iconified", lambda: self.x.wm_state(self.main) == "Iconic", STEP, self.watched)
-            ok = True
-        except Failure:
-            ok = False
+        ok = bool(came("the main window iconified", lambda: self.x.wm_state(self.main) == "Iconic", STEP,
+                       self.watched))
         self.report.check("\"_\" iconifies the main window", ok,
                           f"WM_STATE {self.x.wm_state(self.main)}, "
                           f"_NET_WM_STATE={self.x.atoms(self.main, '_NET_WM_STATE')}")
         # Restored as a taskbar does it, its entry for the game clicked.
         self.x.activate(self.main)
-        try:
-            wait_for("the main window restored",
-                     lambda: self.x.wm_state(self.main) == "Normal" and self.x.geometry(self.main)["viewable"],
-                     STEP, self.watched)
-            ok = True
-        except Failure:
-            ok = False
+        ok = bool(came("the main window restored",
+                       lambda: self.x.wm_state(self.main) == "Normal" and self.x.geometry(self.main)["viewable"],
+                       STEP, self.watched))
         g = self.x.geometry(self.main)
         self.report.check("restored by the taskbar's _NET_ACTIVE_WINDOW, in its place", ok and (g["x"], g["y"]) == MAIN_PLACE,
                           f"WM_STATE {self.x.wm_state(self.main)}, {g}")
@@ -455,11 +444,8 @@ def fits_on_screen(binary, report, what, size, scale, panel, about, pictures=Non
                     None))
                 own = tuple(round(c * scale) for c in ABOUT_FRAME_PLACE)
                 # The game moves it once it knows the frame openbox put around it.
-                try:
-                    wait("the About window in place",
-                             lambda: placed_as_it_fits(x.frame_rect(window), own, area, slack), 5)
-                except Failure:
-                    pass
+                came("the About window in place", lambda: placed_as_it_fits(x.frame_rect(window), own, area, slack),
+                     5, watched)
                 check("About window, frame and all", x.frame_rect(window), own)
                 if pictures:
                     save_png(f"{name}_about.png", size, [x.picture(x.root.id)])

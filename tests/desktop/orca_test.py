@@ -21,7 +21,7 @@ import time
 
 from support import processes, x11
 from support.desktop import Desktop, Failure
-from support.processes import wait_for
+from support.processes import came, wait_for
 from support.game import ALREADY_HERE as HERE, NOT_A_NUMBER, TITLE
 from support.window_managers import Openbox
 
@@ -123,10 +123,8 @@ class Transcript:
             if self.mark() != last["count"]:
                 last.update(count=len(self.said), since=time.monotonic())
             return time.monotonic() - last["since"] >= quiet
-        try:
-            wait_for("Orca to fall quiet", fallen_quiet, seconds)
-        except Failure:
-            pass  # what it goes on saying is counted all the same
+        # What it goes on saying is counted all the same.
+        came("Orca to fall quiet", fallen_quiet, seconds)
 
     def printout(self, out=sys.stdout):
         self.update()

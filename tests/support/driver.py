@@ -10,7 +10,7 @@ import os
 import subprocess
 
 from support import game, x11
-from support.processes import Failure, wait_for
+from support.processes import Failure, came, wait_for
 
 # How far a box's frame centre may be off its aim, in pixels: Qt rounds a
 # place to X's pixels, a window manager a frame.
@@ -104,11 +104,7 @@ class Driver:
         if not closed:
             self.x.key("Escape")
             raise Failure(f"{what} did not close on Enter; X focus {self.x.focus()}, box {box:#x}")
-        try:
-            wait_for("the focus back on the main window", self.focus_back, 3, self.watched)
-            back = True
-        except Failure:
-            back = False
+        back = bool(came("the focus back on the main window", self.focus_back, 3, self.watched))
         self.report.check(f"{what}: focus back on the main window after it", back,
                           f"X focus {self.x.focus()}, _NET_ACTIVE_WINDOW {self.x.active()}, main window "
                           f"{self.main}{self.focus_told()}")
@@ -140,10 +136,7 @@ class Driver:
         def centred():
             off = offset()
             return off is not None and abs(off[0]) <= CENTRE_SLACK and abs(off[1]) <= CENTRE_SLACK
-        try:
-            wait_for(f"{what} centred", centred, SETTLING, self.watched)
-        except Failure:
-            pass
+        came(f"{what} centred", centred, SETTLING, self.watched)
         self.report.check(f"{what}: frame centred on {on}", centred(),
                           f"_NET_FRAME_EXTENTS (left, right, top, bottom)={self.x.frame_extents(box)}, "
                           f"frame {self.x.frame_rect(box)} (x, y, width, height), centre of {on} {aim}, frame "

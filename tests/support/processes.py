@@ -39,6 +39,15 @@ def wait_for(what, probe, seconds=20.0, alive=(), *, interval=0.05, fail=Failure
         time.sleep(interval)
 
 
+def came(what, probe, seconds=20.0, alive=(), **options):
+    """wait_for's answer, or None where it would fail: for a check that
+    reports what it found either way, or a wait for a window to come to
+    rest where it may be already."""
+    try:
+        return wait_for(what, probe, seconds, alive, **options)
+    except Failure:
+        return None
+
 def program_name(process):
     """The name a Desktop gave the process, else its program's."""
     name = getattr(process, "name", None)
