@@ -31,12 +31,15 @@ FONTS = {
     "ui_light": ("/usr/share/fonts/opentype/cantarell/Cantarell-Regular.otf", "fonts-cantarell"),
     "display": ("/usr/share/fonts/opentype/bebas-neue/BebasNeue-Bold.otf", "fonts-bebas-neue"),
 }
-# Where a release ships a face only as a variable font (Cantarell from
-# Debian 13 on), its instance at the same weight; its outlines differ from
-# the static file's by fractions of a pixel.
-VARIABLE_FONTS = {
+# Where a later release ships a face otherwise, the file that stands in for
+# it, with the instance of a variable font to take: Cantarell only as a
+# variable font from Debian 13 on, Bebas Neue's one weight named Regular in
+# unstable. Their outlines differ from the files above by fractions of a
+# pixel.
+STAND_INS = {
     "ui": ("/usr/share/fonts/opentype/cantarell/Cantarell-VF.otf", {"wght": 700}),
     "ui_light": ("/usr/share/fonts/opentype/cantarell/Cantarell-VF.otf", {"wght": 400}),
+    "display": ("/usr/share/fonts/opentype/bebas-neue/BebasNeue-Regular.otf", None),
 }
 
 
@@ -47,8 +50,8 @@ def font_files():
     for key, (path, pkg) in FONTS.items():
         if os.path.exists(path):
             found[key] = (path, None)
-        elif key in VARIABLE_FONTS and os.path.exists(VARIABLE_FONTS[key][0]):
-            found[key] = VARIABLE_FONTS[key]
+        elif key in STAND_INS and os.path.exists(STAND_INS[key][0]):
+            found[key] = STAND_INS[key]
             stand_ins.append(key)
         else:
             sys.exit(f"missing {path}: apt-get install {pkg}")

@@ -4,8 +4,8 @@ SVG anew into a temporary folder, with the fonts the test list installs, and
 each must equal its file in assets/ byte for byte. A change to the generator,
 to its palette or to a Debian font that would drift silently from the game's
 art fails here, naming the files. Where the release has a face the art uses
-only in another build (Debian 13's variable Cantarell), the pictures that
-differ are named and the test says it skipped.
+only in another build (Debian 13's variable Cantarell, unstable's Bebas
+Neue), the pictures that differ are named and the test says it skipped.
 
     generator_test.py SOURCE-DIR
 """
