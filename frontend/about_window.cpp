@@ -24,8 +24,8 @@ TForm2::TForm2(QWidget* parent)
 {
     setObjectName(QStringLiteral("Form2"));
     setWindowTitle(QStringLiteral("O Programu"));
-    // Newer Qt no longer names a hidden window by its title to a screen
-    // reader, and the window is created hidden.
+    // Named for a screen reader as the game window is: Qt 6.11 no longer
+    // gives it its title as its name of its own accord, as 6.4 and 6.8 did.
     setAccessibleName(windowTitle());
     setFixedSize(313, 434);
     move(kPlace);
