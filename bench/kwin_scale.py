@@ -41,7 +41,7 @@ from PIL import ImageGrab
 
 from support import game, processes
 from support.desktop import Desktop, Failure
-from support.window_managers import X11_SOCKETS
+from support.window_managers import make_x11_sockets_folder
 from xvfb import percent  # beside this script
 
 sys.path.insert(0, os.path.join(game.ROOT, "tests", "desktop"))
@@ -173,10 +173,7 @@ def main():
     args = parser.parse_args()
     if args.pictures:
         os.makedirs(args.pictures, exist_ok=True)
-    # A fresh /tmp (a chroot's) lacks the folder X servers put their sockets in.
-    if not os.path.isdir(X11_SOCKETS):
-        os.mkdir(X11_SOCKETS)
-        os.chmod(X11_SOCKETS, 0o1777)
+    make_x11_sockets_folder()
     run = scale_test.Run(os.path.abspath(args.binary), os.path.abspath(args.render_art), args.pictures)
     print("| scale | client | window (device pixels) | " + " | ".join(WAYS) + " | fitted: " + " / ".join(WAYS) + " |")
     print("|---|---|---|" + "---:|" * (len(WAYS) + 1), flush=True)

@@ -218,9 +218,7 @@ class Run(Driver):
 
     def message_box(self, screenshot_path):
         box = self.open_box(game.EARTH, "the box after \"Země\" on Earth")
-        names = (self.x.text(box, "WM_NAME"), self.x.text(box, "_NET_WM_NAME"))
-        self.report.check(f"box: titled {game.TITLE!r}", names == (game.TITLE, game.TITLE),
-                          f"WM_NAME={names[0]!r}, _NET_WM_NAME={names[1]!r}")
+        names = self.check_titles(box, "box", game.TITLE)
         # Told, not checked: a window manager may tell windows of the same
         # name apart in their title bars.
         print(f"box: title bar caption {self.x.text(box, '_NET_WM_VISIBLE_NAME') or names[1]!r}", flush=True)

@@ -166,11 +166,6 @@ class Run(Driver):
         print(f"one line of a box's text: {self.line:.1f} px; caption in openbox's title font: "
               f"{fonts.title_width(TITLE):.1f} px", flush=True)
 
-    def check_titles(self, window, what, expected):
-        names = (self.x.text(window, "WM_NAME"), self.x.text(window, "_NET_WM_NAME"))
-        self.report.check(f"{what}: WM_NAME and _NET_WM_NAME are exactly {expected!r}",
-                          names == (expected, expected), f"WM_NAME={names[0]!r}, _NET_WM_NAME={names[1]!r}")
-
     def check_close_only(self, window, what):
         flags, functions, decorations = self.x.motif_hints(window)
         asks = (flags & x11.MWM_HINTS_FUNCTIONS and not functions & x11.MWM_FUNC_ALL

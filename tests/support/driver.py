@@ -142,6 +142,12 @@ class Driver:
                           f"frame {self.x.frame_rect(box)} (x, y, width, height), centre of {on} {aim}, frame "
                           f"centre off by {offset()}; client {self.x.geometry(box)}")
 
+    def check_titles(self, window, what, expected):
+        names = (self.x.text(window, "WM_NAME"), self.x.text(window, "_NET_WM_NAME"))
+        self.report.check(f"{what}: WM_NAME and _NET_WM_NAME are exactly {expected!r}",
+                          names == (expected, expected), f"WM_NAME={names[0]!r}, _NET_WM_NAME={names[1]!r}")
+        return names
+
     def check_transient(self, window, what):
         parents = self.x.transient_for(window)
         self.report.check(f"{what}: transient for the main window", parents == [self.main],
@@ -154,9 +160,7 @@ class Driver:
         known = set(self.x.clients())
         self.click(game.ABOUT_BUTTON)
         about = self.new_window(known, "the About window")
-        names = (self.x.text(about, "WM_NAME"), self.x.text(about, "_NET_WM_NAME"))
-        self.report.check(f"About window: titled {game.ABOUT_TITLE!r}", names == (game.ABOUT_TITLE,) * 2,
-                          f"WM_NAME={names[0]!r}, _NET_WM_NAME={names[1]!r}")
+        self.check_titles(about, "About window", game.ABOUT_TITLE)
         types = self.x.window_types(about)
         self.report.check("About window: a utility window", types[:1] == ["_NET_WM_WINDOW_TYPE_UTILITY"],
                           f"_NET_WM_WINDOW_TYPE={types}")

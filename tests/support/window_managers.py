@@ -19,6 +19,14 @@ X11_SOCKETS = "/tmp/.X11-unix"
 WAYLAND_SOCKET = "velmora-test"
 
 
+def make_x11_sockets_folder():
+    """The folder of X's sockets, as systemd-tmpfiles makes it at boot: a
+    compositor run by a user, not root, cannot make it for its XWayland,
+    and a chroot's fresh /tmp lacks it."""
+    os.makedirs(X11_SOCKETS, mode=0o1777, exist_ok=True)
+    os.chmod(X11_SOCKETS, 0o1777)
+
+
 def version(args, env=None):
     done = subprocess.run(args, env=env, capture_output=True, text=True, timeout=20, check=False)
     lines = [line.strip() for line in done.stdout.splitlines() if line.strip()]
@@ -113,10 +121,7 @@ class GnomeShell:
         desktop.env.update(sessions.session_environment(self.session, "wayland"), WAYLAND_DISPLAY=WAYLAND_SOCKET)
         if user is not None:
             desktop.give_to(user)
-            # The folder of X's sockets, as systemd-tmpfiles makes it at boot:
-            # the shell, not root, could not make it for its XWayland.
-            os.makedirs(X11_SOCKETS, mode=0o1777, exist_ok=True)
-            os.chmod(X11_SOCKETS, 0o1777)
+            make_x11_sockets_folder()
         shell = desktop.spawn("gnome-shell", ["gnome-shell", "--wayland", "--headless", "--virtual-monitor",
                                               f"{self.size[0]}x{self.size[1]}", "--wayland-display",
                                               WAYLAND_SOCKET], user=user)
