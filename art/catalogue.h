@@ -1,9 +1,16 @@
-// Every picture of the game with the size it is laid out at, and which of
-// them the build renders ahead of time: the one place a picture's size is
-// written. The art generator (art/make) draws each SVG at its size from
-// here, the windows lay their pictures out from here, the build-time
-// renderer sizes the prerendered pixels from here, and the game finds those
-// pixels from here, so none of them can disagree.
+// Every picture of the game with its own size, and which of them the build
+// renders ahead of time: the one place a picture's size is written. The art
+// generator (art/make) draws each SVG at its size from here, the build-time
+// renderer sizes the prerendered pixels from here, the game finds those
+// pixels from here and draws every picture at its size from here, so none of
+// them can disagree. The controls that show the pictures are the windows'
+// layout, not the pictures' (main_window.cpp, about_window.cpp): a picture is
+// drawn from its control's top-left corner, so a control larger than its
+// picture leaves black beside it (the ships' 153 x 113 around 150 x 112) and
+// a smaller one clips it (the header's 433 x 49 keeps the 49 of its 60 rows
+// that hold the lettering; the ship equipment's 49 x 49 keep all but the last
+// row and column of their 50 x 50, which run to the edge); the artwork test
+// checks what each control cuts off.
 #pragma once
 
 #include <QSize>

@@ -2,8 +2,7 @@
 
 #include "frontend/application.h"
 #include "frontend/game_controls.h"
-#include "frontend/placement.h"
-#include "frontend/window_frame.h"
+#include "frontend/platform/platform.h"
 #include "velmora/version.h"
 
 #include <QStyle>
@@ -68,19 +67,7 @@ void TForm2::showEvent(QShowEvent* event)
     if (placed_)
         return;
     placed_ = true;
-    // Placed with the frame Qt knows now, which may be none yet, and again
-    // with the window manager's own once it has put its frame around it.
-    place(windowHandle() ? windowHandle()->frameMargins() : QMargins());
-    whenFramed(this, [this](QMargins frame) { place(frame); });
-}
-
-void TForm2::place(QMargins frame)
-{
-    // Where it fits it stays as the constructor put it; elsewhere the client
-    // goes where the frame around it is on the screen, as the boxes do.
-    const QPoint corner = placeOnScreen(QRect(kPlace, size().grownBy(frame)));
-    if (corner != kPlace)
-        setGeometry(QRect(corner + QPoint(frame.left(), frame.top()), size()));
+    keepOnScreen(this, kPlace);
 }
 
 } // namespace velmora

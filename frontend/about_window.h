@@ -1,7 +1,6 @@
 // The About window: the game's title, a picture and the credits.
 #pragma once
 
-#include <QMargins>
 #include <QWidget>
 
 namespace velmora {
@@ -15,10 +14,6 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    // To its own place, or as near as keeps the whole window, frame and all,
-    // on the screen.
-    void place(QMargins frame);
-
     // Placed when first shown; shown again, it stays where the player left it.
     bool placed_ = false;
 };

@@ -1,7 +1,7 @@
-// What the game asks of the toolkit: before its first window, which window
-// system to use and the application's title, name, style and accessibility;
-// once the first frame is on the screen, the window icon and Qt's own texts
-// in Czech.
+// What the game asks of the toolkit: before its first window, the
+// application's title, name, style and accessibility; once the first frame is
+// on the screen, the window icon and Qt's own texts in Czech. (Which window
+// system, and what differs per desktop: platform/platform.h.)
 #pragma once
 
 #include <QString>
@@ -10,13 +10,6 @@ namespace velmora {
 
 // The title of the application, of the main window and of every box.
 inline const QString GameTitle = QStringLiteral("Velmora - Zorbex Radare");
-
-// Before the QApplication exists.
-void choosePlatform();
-
-// Before the QApplication exists: keeps GTK's accessibility bridge out of the
-// game, so that a screen reader finds the game once, through Qt's own.
-void keepGtkOffAccessibilityBus();
 
 // Right after the QApplication exists: what the first frame needs. The window
 // tests call it too, and setUpAfterFirstFrame() right after, so they run the

@@ -1,6 +1,7 @@
 #include "frontend/about_window.h"
 #include "frontend/application.h"
 #include "frontend/main_window.h"
+#include "frontend/platform/platform.h"
 #include "rules/game_state.h"
 #include "rules/random.h"
 

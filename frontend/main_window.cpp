@@ -5,7 +5,7 @@
 #include "frontend/application.h"
 #include "frontend/game_controls.h"
 #include "frontend/picture_widgets.h"
-#include "frontend/placement.h"
+#include "frontend/platform/platform.h"
 #include "frontend/presenter.h"
 #include "rules/market.h"
 #include "rules/ships.h"

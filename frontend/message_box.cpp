@@ -1,7 +1,7 @@
 #include "frontend/message_box.h"
 
 #include "frontend/application.h"
-#include "frontend/window_frame.h"
+#include "frontend/platform/platform.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -23,25 +23,6 @@ namespace {
 // then scrolls.
 constexpr qsizetype kLongestShownWhole = 2000;
 constexpr int kScrolledLines = 20;
-
-QRect screenArea(const QWidget* box)
-{
-    const QScreen* screen = box->parentWidget() ? box->parentWidget()->screen() : box->screen();
-    return (screen ? screen : QGuiApplication::primaryScreen())->availableGeometry();
-}
-
-// The width a window manager's title bar needs to show the caption whole:
-// the caption in a bold face, with room for the window icon and three
-// buttons of about a line's height each, and their padding. Some window
-// managers (openbox among them) draw minimise and maximise whatever a
-// window asks for, so close alone is not enough to count on.
-int captionWidth(const QString& caption)
-{
-    QFont font = QApplication::font("QMdiSubWindowTitleBar");
-    font.setBold(true);
-    const QFontMetrics metrics(font);
-    return metrics.horizontalAdvance(caption) + 8 * metrics.height();
-}
 
 // A run of text without a blank that is wider than the room cannot wrap.
 bool wrapsWithin(const QString& text, const QFontMetrics& metrics, int room)
@@ -145,7 +126,7 @@ GameMessageBox::GameMessageBox(Kind kind, const QString& text, QWidget* parent)
     // Beneath the icon and the text, across the box, as the desktop's box has
     // them. The box is never narrower than its caption needs: the text's
     // column takes up what it lacks.
-    grid->setColumnMinimumWidth(column, std::min(captionWidth(GameTitle), widest) - around);
+    grid->setColumnMinimumWidth(column, std::min(titleBarWidth(GameTitle), widest) - around);
     grid->addWidget(buttons, grid->rowCount(), 0, 1, grid->columnCount());
 }
 
@@ -157,23 +138,10 @@ void GameMessageBox::showEvent(QShowEvent* event)
     if (setUpOnScreen_)
         return;
     setUpOnScreen_ = true;
-    // Centred as it is, then once more with the window manager's frame, title
-    // bar and all, as soon as the window manager has put it up.
-    centre(QMargins());
-    whenFramed(this, [this](QMargins frame) { centre(frame); });
+    centreOnScreen(this);
     // What a screen reader needs to read the box out as it comes up.
     QAccessibleEvent alert(this, QAccessible::Alert);
     QAccessible::updateAccessibility(&alert);
-}
-
-void GameMessageBox::centre(QMargins frame)
-{
-    // On the screen's centre, not over the game window.
-    const QRect area = screenArea(this);
-    const QSize outer = size().grownBy(frame);
-    const QPoint client(area.left() + (area.width() - outer.width()) / 2 + frame.left(),
-        area.top() + (area.height() - outer.height()) / 2 + frame.top());
-    setGeometry(QRect(client, size()));
 }
 
 namespace {

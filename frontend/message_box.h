@@ -2,7 +2,6 @@
 #pragma once
 
 #include <QDialog>
-#include <QMargins>
 #include <QString>
 
 namespace velmora {
@@ -25,8 +24,6 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    void centre(QMargins frame);
-
     const Kind kind_;
     const QString text_;
     // The window system may show the box again (restored after it was

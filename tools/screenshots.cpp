@@ -13,6 +13,7 @@
 #include "frontend/application.h"
 #include "frontend/main_window.h"
 #include "frontend/message_box.h"
+#include "frontend/platform/platform.h"
 #include "rules/game_state.h"
 #include "rules/random.h"
 

@@ -1,5 +1,7 @@
 #include "art/art.h"
 #include "art/svg_art.h"
+#include "frontend/picture_widgets.h"
+#include "tests/testing/scripted_game.h"
 #include "tests/testing/window_test_main.h"
 
 #include <QDirIterator>
@@ -209,13 +211,37 @@ private slots:
         }
     }
 
-    void theHeaderLetteringSurvivesItsClipping()
+    void noPictureLosesArtToItsControl()
     {
-        // The header control is 49 rows high; the art is 60.
-        const QImage image = renderArt(art::header, 1.0).toImage();
-        for (int y = 49; y < art::header.size.height(); ++y)
-            for (int x = 0; x < art::header.size.width(); ++x)
-                QVERIFY2(qGray(image.pixel(x, y)) < 16, qPrintable(QStringLiteral("lit at %1,%2").arg(x).arg(y)));
+        // A picture is drawn at its own size from its control's top-left
+        // corner. Where the control is smaller, what it cuts off must be
+        // black (the header: 49 rows of 60), except the ship equipment's
+        // icons, whose plate and beams run to the square's edge and lose its
+        // last row and column to their 49 x 49 controls, and no more.
+        const QStringList edgeToEdge {
+            QStringLiteral("phaser"), QStringLiteral("paprsek"), QStringLiteral("torpedo"), QStringLiteral("skrys")};
+        testing::Game game;
+        const QList<Picture*> pictures = game.window->findChildren<Picture*>() + game.about->findChildren<Picture*>();
+        QVERIFY(!pictures.isEmpty());
+        QStringList cut;
+        for (const Picture* picture : pictures) {
+            const QImage image = renderArt(picture->art(), 1.0).toImage();
+            if (edgeToEdge.contains(picture->objectName())) {
+                if (picture->width() < image.width() - 1 || picture->height() < image.height() - 1)
+                    cut << picture->objectName() + QStringLiteral(" (more than its last row and column)");
+                continue;
+            }
+            int lit = 0;
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x < image.width(); ++x) {
+                    const QRgb pixel = image.pixel(x, y);
+                    const bool beyond = x >= picture->width() || y >= picture->height();
+                    lit += beyond && qGray(pixel) >= 16 && qAlpha(pixel) >= 16;
+                }
+            if (lit)
+                cut << QStringLiteral("%1 (%2 lit pixels)").arg(picture->objectName()).arg(lit);
+        }
+        QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QStringLiteral(", "))));
     }
 };
 

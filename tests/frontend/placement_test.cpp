@@ -2,7 +2,7 @@
 // screens they do not. The table asks the rule alone; the last test runs the
 // real windows on a netbook's screen at 125 % (1024 x 600, 819 x 480 in
 // Qt's pixels), too small for either window's own place.
-#include "frontend/placement.h"
+#include "frontend/platform/platform.h"
 #include "tests/testing/scripted_game.h"
 #include "tests/testing/window_test_main.h"
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "frontend/application.h"
+#include "frontend/platform/platform.h"
 
 #include <QApplication>
 #include <QTest>

@@ -1,4 +1,4 @@
-#include "frontend/window_frame.h"
+#include "frontend/platform/platform.h"
 
 #include <QAbstractNativeEventFilter>
 #include <QCoreApplication>
