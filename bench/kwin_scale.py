@@ -35,17 +35,14 @@ import json
 import os
 import shutil
 import subprocess
-import sys
 
 from PIL import ImageGrab
 
 from support import game, processes
+from support import scaled_art as scale_test
 from support.desktop import Desktop, Failure
 from support.window_managers import make_x11_sockets_folder
 from xvfb import percent  # beside this script
-
-sys.path.insert(0, os.path.join(game.ROOT, "tests", "desktop"))
-import wayland_scale_test as scale_test  # noqa: E402
 
 WAYLAND_SOCKET = "velmora-kwin"
 CLIENTS = {"Wayland": "wayland", "XWayland": "xcb"}

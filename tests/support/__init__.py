@@ -3,7 +3,10 @@
 Failure every test raises (`processes`), a private desktop of X server, bus
 and window manager (`desktop`), a command run on one under openbox
 (`on_openbox`), the screen's pixels (`screenshot`), X properties and input
-through python3-xlib (`x11`) and the accessibility tree (`accessibility`).
+through python3-xlib (`x11`), the accessibility tree (`accessibility`), and
+the game's pictures on a screen at a scale held against their SVGs
+(`scaled_art`, for the fractional scale test and the measurements in
+bench/).
 
 CTest and bench/run_all.sh put the folder above this one on PYTHONPATH.
 `game`, `processes` and `desktop` need only the standard library, so that
