@@ -7,9 +7,10 @@ sizes (Rss) of the mappings are summed per library, per kind of file (font
 caches, fonts) and for anonymous memory (heap, images, caches). Medians over
 --runs starts.
 
-    python3 bench/memory.py [--runs 5] [--build build-bench]"""
+    python3 bench/memory.py [--runs 5] [--build build-bench] [--json out.json]"""
 import argparse
 import collections
+import json
 import os
 import statistics
 import subprocess
@@ -67,6 +68,7 @@ def main():
     parser.add_argument("--runs", type=int, default=5)
     parser.add_argument("--build", default=os.path.join(ROOT, "build-bench"))
     parser.add_argument("--program", action="append", default=[], metavar="NAME=PATH")
+    parser.add_argument("--json", help="write the medians to this file")
     args = parser.parse_args()
     probe, programs = xvfb.probe_and_programs(args.build, args.program, {"bare Qt": "bare_qt"})
 
@@ -94,6 +96,10 @@ def main():
     totals = {n: statistics.median(sum(r.values()) for r in samples[n]) / 1024 for n in names}
     print("| **total** | " + " | ".join(f"**{totals[n]:.1f}**" for n in names)
           + f" | **{totals['velmora'] - totals['bare Qt']:+.1f}** |")
+    if args.json:
+        with open(args.json, "w") as f:
+            json.dump({"machine": xvfb.machine(), "runs": args.runs, "mb": medians, "total_mb": totals}, f,
+                      indent=1)
 
 
 if __name__ == "__main__":
