@@ -2,15 +2,18 @@
 
 #include "art/svg_art.h"
 
+#include <QHash>
 #include <QIconEngine>
 #include <QImage>
 #include <QPainter>
 #include <QPixmapCache>
 #include <QResource>
 
+#include <future>
 #include <iterator>
 #include <optional>
 #include <utility>
+#include <vector>
 
 #include <sys/mman.h>
 #include <unistd.h>
@@ -113,6 +116,14 @@ QImage renderImage(const QString& name, QSize pixels)
     return image;
 }
 
+// The pictures being drawn ahead, by cache key; touched in the GUI thread
+// alone.
+QHash<QString, std::shared_future<QImage>>& drawingAhead()
+{
+    static QHash<QString, std::shared_future<QImage>> pictures;
+    return pictures;
+}
+
 class ArtIconEngine final : public QIconEngine {
 public:
     ArtIconEngine(const art::Picture& picture, QList<QSize> sizes)
@@ -195,13 +206,58 @@ QPixmap renderArt(const art::Picture& picture, QSize size, qreal dpr)
     QPixmap pixmap;
     if (QPixmapCache::find(key, &pixmap))
         return pixmap;
-    QImage image = renderImage(name, pixels);
+    QImage image;
+    if (const auto ahead = drawingAhead().find(key); ahead != drawingAhead().end()) {
+        image = ahead->get();
+        // The last hold on its pixels but this one, so they are not copied.
+        drawingAhead().erase(ahead);
+    } else {
+        image = renderImage(name, pixels);
+    }
     // On the image, where it costs nothing: on the pixmap it would copy the
     // pixels first (the prerendered title's 6 MB at 200 %).
     image.setDevicePixelRatio(dpr);
     pixmap = QPixmap::fromImage(std::move(image));
     QPixmapCache::insert(key, pixmap);
     return pixmap;
+}
+
+DrawnAhead::DrawnAhead(const QList<art::Picture>& pictures, qreal dpr)
+{
+    std::vector<std::packaged_task<QImage()>> tasks;
+    for (const art::Picture& picture : pictures) {
+        const QString name = QLatin1String(picture.name);
+        const QSize pixels = art::pixelSize(picture.size, dpr);
+        const QString key = cacheKey(name, pixels, dpr);
+        if (QPixmap cached; QPixmapCache::find(key, &cached) || drawingAhead().contains(key))
+            continue;
+        std::packaged_task<QImage()> task([name, pixels, dpr] {
+            QImage image = renderImage(name, pixels);
+            image.setDevicePixelRatio(dpr);
+            return image;
+        });
+        drawingAhead().insert(key, task.get_future().share());
+        keys_.append(key);
+        tasks.push_back(std::move(task));
+    }
+    if (tasks.empty())
+        return;
+    thread_ = std::thread([tasks = std::move(tasks)]() mutable {
+        for (auto& task : tasks) {
+            // Done with as soon as it has run: it would hold on to the
+            // pixels too, and renderArt would then copy them.
+            auto drawing = std::move(task);
+            drawing();
+        }
+    });
+}
+
+DrawnAhead::~DrawnAhead()
+{
+    if (thread_.joinable())
+        thread_.join();
+    for (const QString& key : std::as_const(keys_))
+        drawingAhead().remove(key);
 }
 
 QIcon artIcon(const art::Picture& picture)

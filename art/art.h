@@ -11,9 +11,12 @@
 #include "art/catalogue.h"
 
 #include <QIcon>
+#include <QList>
 #include <QPixmap>
 #include <QSize>
 #include <QString>
+
+#include <thread>
 
 namespace velmora {
 
@@ -31,6 +34,26 @@ QIcon artIcon(const art::Picture& picture);
 // The game's window icon, which names the sizes the window manager is
 // handed (art::windowIconSizes) as its available sizes.
 QIcon windowIcon();
+
+// Draws `pictures` at `dpr` on a thread of its own, one after another, for
+// renderArt to take as they are first shown, instead of drawing them then:
+// what a screen shows as it opens, drawn while the player is still looking
+// at the one before. Where renderArt asks for one still being drawn, it
+// waits for it rather than drawing it again. What was never asked for goes
+// with this object, which waits for the thread. Made and gone in the GUI
+// thread; drawing ahead draws no widget and touches nothing of the GUI
+// thread's own (the pixels are a QImage until renderArt takes them).
+class DrawnAhead {
+public:
+    DrawnAhead(const QList<art::Picture>& pictures, qreal dpr);
+    ~DrawnAhead();
+    DrawnAhead(const DrawnAhead&) = delete;
+    DrawnAhead& operator=(const DrawnAhead&) = delete;
+
+private:
+    QList<QString> keys_;
+    std::thread thread_;
+};
 
 // The resource path of prerendered pixels, written by the build-time
 // renderer and read by the game.

@@ -2,15 +2,18 @@
 
 #include <QImageReader>
 
+#include <atomic>
+
 namespace velmora {
 
 namespace {
-int drawn = 0;
+// Pictures are drawn ahead on a thread of their own too.
+std::atomic<int> drawn = 0;
 }
 
 int svgPicturesDrawn()
 {
-    return drawn;
+    return drawn.load();
 }
 
 QImage renderSvgFile(const QString& path, QSize pixels)

@@ -78,7 +78,7 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event)
         // Once the title is on the screen, the rest is made in the next turn
         // of the event loop.
         start_->removeEventFilter(this);
-        QTimer::singleShot(0, this, &TForm1::buildGameScreen);
+        QTimer::singleShot(0, this, &TForm1::buildGameScreenAhead);
     }
     return QWidget::eventFilter(watched, event);
 }
@@ -104,6 +104,23 @@ void TForm1::buildGameScreen()
     gameScreen_->lower();
     gameScreen_->show();
     emit gameScreenBuilt();
+}
+
+void TForm1::buildGameScreenAhead()
+{
+    if (gameScreen_)
+        return;
+    buildGameScreen();
+    // Drawing the pictures the game screen opens with from their SVGs is
+    // most of the click's cost, the more the higher the scale; on a thread
+    // of its own it is done while the player looks at the title, and a click
+    // that comes sooner waits only for what is left of it.
+    QList<art::Picture> shown;
+    for (const Picture* picture : gameScreen_->findChildren<Picture*>()) {
+        if (picture->isVisibleTo(gameScreen_))
+            shown.append(picture->art());
+    }
+    drawnAhead_ = std::make_unique<DrawnAhead>(shown, devicePixelRatioF());
 }
 
 void TForm1::buildHeader()

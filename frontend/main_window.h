@@ -2,10 +2,12 @@
 // every game button, under a title screen until the first click.
 #pragma once
 
+#include "art/art.h"
 #include "rules/game_state.h"
 
 #include <QPointer>
 #include <QWidget>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -48,6 +50,9 @@ protected:
 
 private:
     void buildGameScreen();
+    // Made after the title's first frame, unless a click came first: the
+    // game screen, and its pictures drawn ahead while the title is up.
+    void buildGameScreenAhead();
     // Shows what an action brought, then closes the window when the game is
     // over or redraws it when it goes on.
     void play(const TradeOutcome& outcome);
@@ -105,6 +110,7 @@ private:
     GameState& state_;
     RandomSource& random_;
     QPointer<QWidget> about_;
+    std::unique_ptr<DrawnAhead> drawnAhead_;
 
     QWidget* gameScreen_ = nullptr; // everything beneath the title screen
     PictureButton* start_ = nullptr;

@@ -2,10 +2,13 @@
 // logical pixels and every picture is drawn at the full device resolution.
 #include "art/art.h"
 #include "art/svg_art.h"
+#include "frontend/picture_widgets.h"
 #include "tests/testing/scripted_game.h"
 #include "tests/testing/window_test_main.h"
 
 #include <QApplication>
+#include <QPixmapCache>
+#include <QSignalSpy>
 #include <QTest>
 
 using namespace velmora;
@@ -85,6 +88,48 @@ private slots:
             for (int x = 0; x < art.width(); ++x)
                 differing += shot.pixel(x, y) != art.pixel(x, y);
         QCOMPARE(differing, 0);
+    }
+
+    // The game draws the pictures its game screen opens with while the title
+    // is up, on a thread of its own. Whether the click comes once they are
+    // drawn or while they are being drawn, each is drawn once, the click
+    // then draws none, and the game screen is the same as one whose pictures
+    // were drawn at the click.
+    void theGameScreensPicturesAreDrawnWhileTheTitleIsUp_data()
+    {
+        QTest::addColumn<bool>("waitForThem");
+        QTest::newRow("click once they are drawn") << true;
+        QTest::newRow("click while they are drawn") << false;
+    }
+
+    void theGameScreensPicturesAreDrawnWhileTheTitleIsUp()
+    {
+        QFETCH(bool, waitForThem);
+        QPixmapCache::clear();
+        GameState state;
+        ScriptedRandom random;
+        TForm1 later(state, random, nullptr, TForm1::GameScreen::AfterFirstFrame);
+        QSignalSpy built(&later, &TForm1::gameScreenBuilt);
+        const int before = svgPicturesDrawn();
+        later.show();
+        QVERIFY(built.wait(5000));
+        int shown = 0;
+        for (const Picture* picture : later.findChildren<Picture*>())
+            shown += picture->isVisibleTo(&later);
+        QVERIFY(shown > 0);
+        if (waitForThem)
+            QTRY_COMPARE(svgPicturesDrawn(), before + shown);
+
+        random.expectNewGame(30000);
+        QTest::mouseClick(later.findChild<QWidget*>(QStringLiteral("start")), Qt::LeftButton);
+        const QImage screen = later.grab().toImage();
+        QCOMPARE(svgPicturesDrawn(), before + shown);
+
+        QPixmapCache::clear();
+        Game now;
+        now.start(30000);
+        QVERIFY(QTest::qWaitForWindowExposed(now.window.get()));
+        QCOMPARE(screen, now.window->grab().toImage());
     }
 
 private:
