@@ -1,10 +1,12 @@
 """A private Xvfb server and session bus for the measurements, shared by
 startup.py, instructions.py, memory.py and idle.py."""
 import argparse
+import atexit
 import contextlib
 import os
 import shutil
 import subprocess
+import tempfile
 
 from support.desktop import Desktop
 
@@ -116,4 +118,17 @@ def probe_and_programs(build, extra, floors):
     for path in [probe, *programs.values()]:
         if not os.access(path, os.X_OK):
             raise SystemExit(f"missing {path}: build with -DVELMORA_BENCH=ON (bench/run_all.sh does)")
-    return probe, programs
+    return probe, {name: as_installed(path) for name, path in programs.items()}
+
+
+def as_installed(program):
+    """A copy of the program written as a package manager writes it. A program
+    the linker has just written is slower to read from (pages of it the game
+    reads after start-up, such as its title's, were measured 5 ms slower at
+    200 % on the click than from a copy of the same bytes), which no player
+    sees; every program measured is copied alike, so none is favoured."""
+    folder = tempfile.mkdtemp(prefix="velmora-bench-programs-")
+    atexit.register(shutil.rmtree, folder, ignore_errors=True)
+    copy = os.path.join(folder, os.path.basename(program))
+    shutil.copy2(program, copy)
+    return copy
