@@ -9,7 +9,7 @@ namespace velmora {
 namespace {
 // Pictures are drawn ahead on a thread of their own too.
 std::atomic<int> drawn = 0;
-}
+} // namespace
 
 int svgPicturesDrawn()
 {
