@@ -12,10 +12,11 @@ By default at 100, 125, 150, 175 and 200 %: at 150 % (QT_SCALE_FACTOR=1.5,
 on a screen as much larger) the window is 968 x 878 pixels; bare Xlib, which
 knows no scale, runs at 100 % only.
 With --click S the same rounds measure the click on the title instead, S
-seconds after the first frame (by when the game has built its game screen):
-the time from the click to the first and to the last drawing of the game
-screen, and the CPU time it took, for the game (and any --program); the
-bare windows have nothing to click.
+seconds after the first frame (by when the game has built its game screen
+and drawn its pictures): the time from the click to the first and to the
+last drawing of the game screen, the CPU time it took and the peak resident
+size after it (the game screen's pictures are drawn by then either way), for
+the game (and any --program); the bare windows have nothing to click.
 
 Reports, for each scale, per program the median time to the first frame, the
 median CPU time used by then, and the median VmHWM; and, for the game against
@@ -23,7 +24,6 @@ bare Qt, the median of the per-round ratios of the first-frame times and the med
 per-round differences in VmHWM. One discarded warm-up round comes first, so
 that every measured start finds the libraries in the page cache."""
 import json
-import os
 import statistics
 import subprocess
 import sys
@@ -117,15 +117,17 @@ def report(scale, runs, load, summary, paired):
 
 def report_click(scale, runs, samples):
     print(f"\nThe click on the title at {xvfb.percent(scale)}, {runs} rounds, medians (quartiles)\n")
-    print("| program | click to first drawing (ms) | click to game screen painted (ms) | CPU (ms) |")
-    print("|---|---:|---:|---:|")
+    print("| program | click to first drawing (ms) | click to game screen painted (ms) | CPU (ms) "
+          "| peak RSS after it, VmHWM (MB) |")
+    print("|---|---:|---:|---:|---:|")
     summary = {}
     for name, runs_ in samples.items():
         row = {key: statistics.median(r[key] for r in runs_) for key in ("click_first_ms", "click_done_ms",
                                                                           "click_cpu_ms")}
+        row["vmhwm_mb"] = statistics.median(r["vmhwm_kb"] for r in runs_) / 1024
         q1, q3 = quartiles([r["click_done_ms"] for r in runs_])
         print(f"| {name} | {row['click_first_ms']:.1f} | {row['click_done_ms']:.1f} ({q1:.1f} - {q3:.1f}) "
-              f"| {row['click_cpu_ms']:.1f} |")
+              f"| {row['click_cpu_ms']:.1f} | {row['vmhwm_mb']:.1f} |")
         summary[name] = row
     return summary
 
