@@ -79,6 +79,11 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event)
         // of the event loop.
         start_->removeEventFilter(this);
         QTimer::singleShot(0, this, &TForm1::buildGameScreenAhead);
+    } else if (watched == gameScreen_ && event->type() == QEvent::Paint && start_->isHidden()) {
+        // Painted with its pictures: what was drawn ahead and not asked for
+        // (drawn for a scale the window has left since) goes.
+        gameScreen_->removeEventFilter(this);
+        QTimer::singleShot(0, this, [this] { drawnAhead_.reset(); });
     }
     return QWidget::eventFilter(watched, event);
 }
@@ -121,6 +126,7 @@ void TForm1::buildGameScreenAhead()
             shown.append(picture->art());
     }
     drawnAhead_ = std::make_unique<DrawnAhead>(shown, devicePixelRatioF());
+    gameScreen_->installEventFilter(this);
 }
 
 void TForm1::buildHeader()
