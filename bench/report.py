@@ -275,7 +275,7 @@ def run_header(run):
     memory = f"{host['memory_gib']:.1f} GiB"
     system = host.get("system") or "?"
     if host.get("debian_version"):
-        system += f" ({host['debian_version']}), kernel {host['kernel']}"
+        system += f", {host['debian_version']}, kernel {host['kernel']}"
     load = " ".join(f"{x:.2f}" for x in info["load_start"])
     if info.get("load_end"):
         load += " at the start, " + " ".join(f"{x:.2f}" for x in info["load_end"]) + " at the end"
@@ -544,6 +544,12 @@ def wall_ratio(run, scale):
     return run.json_of("startup")["scales"][percent(scale)]["paired"]["first_frame_ratio"]
 
 
+def wall_spread(run, scale):
+    """The quartiles of the per-round ratios: on a shared machine the
+    median alone may say more about the other users than about the game."""
+    return run.json_of("startup")["scales"][percent(scale)]["paired"]["first_frame_ratio_q1_q3"]
+
+
 def extra_memory(run, scale):
     return run.json_of("startup")["scales"][percent(scale)]["paired"]["vmhwm_extra_mb"]
 
@@ -564,13 +570,17 @@ def target_rows(run):
     for what, limit, scales, figure in (
             ("instructions to the first frame", 1.05, (1,), instructions_ratio),
             ("instructions to the first frame", 1.15, (2,), instructions_ratio),
-            ("instructions to the first frame", 1.10, FRACTIONAL, instructions_ratio),
-            ("first frame on the wall clock", 1.05, (1,), wall_ratio),
-            ("first frame on the wall clock", 1.10, (2,), wall_ratio),
-            ("first frame on the wall clock", 1.10, FRACTIONAL, wall_ratio)):
+            ("instructions to the first frame", 1.10, FRACTIONAL, instructions_ratio)):
         targets.append((f"{what} ≤ {limit:.2f} × bare Qt's at {', '.join(percent(s) for s in scales)}",
                         lambda scales=scales, figure=figure, limit=limit: each(
                             [figure(run, s) for s in scales], [limit] * len(scales), lambda v: f"{v:.2f} ×")))
+    for limit, scales in ((1.05, (1,)), (1.10, (2,)), (1.10, FRACTIONAL)):
+        def wall(scales=scales, limit=limit):
+            today, met = each([wall_ratio(run, s) for s in scales], [limit] * len(scales), lambda v: f"{v:.2f} ×")
+            spread = ", ".join("{:.2f} – {:.2f}".format(*wall_spread(run, s)) for s in scales)
+            return f"{today} (quartiles of the rounds {spread})", met
+        targets.append((f"first frame on the wall clock ≤ {limit:.2f} × bare Qt's at "
+                        f"{', '.join(percent(s) for s in scales)}", wall))
     targets.append(("peak resident size ≤ bare Qt's + 8 MiB + the title's pixels, at 100 – 200 %",
                     lambda: each([extra_memory(run, s) for s in SCALES], [8 + title_mib(s) for s in SCALES],
                                  lambda v: f"{signed(v)} MiB")))
@@ -587,11 +597,18 @@ def target_rows(run):
                     sharp))
 
     def still():
+        # By each thread's nanosecond count and its wake-ups: the process's
+        # utime + stime counts in whole clock ticks, and one wake-up may be
+        # charged a whole tick.
         states = run.json_of("idle")["states"]
-        quiet = [states[s]["cpu_ms"] for s in ("title screen", "game screen", "message box open")]
-        return f"{' / '.join(f'{v:.0f}' for v in quiet)} ms", all(v == 0 for v in quiet)
-    targets.append(("no CPU time while nobody touches the game (title screen, game screen, message box open)",
-                    still))
+        screens = [states[s] for s in ("title screen", "game screen")]
+        box = states["message box open"]
+        today = (" / ".join(f"{s['cpu_ms_exact']:.3f} ms, {s['context_switches']} wake-ups" for s in screens)
+                 + f"; {box['context_switches']} with the box")
+        return today, all(s["cpu_ms_exact"] == 0 and s["context_switches"] == 0 for s in screens) and \
+            box["context_switches"] <= 1
+    targets.append(("while nobody touches the game, no thread wakes on the title screen nor on the game screen, "
+                    "and one at most once with a message box open", still))
 
     def quick_rules():
         # What a player types: the long quantities show how reading scales.
