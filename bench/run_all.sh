@@ -44,7 +44,7 @@ while (($#)); do
         --only) only+=("$2"); shift 2 ;;
         --skip) skip+=("$2"); shift 2 ;;
         --report) report=$(realpath -m "$2"); shift 2 ;;
-        -h|--help) sed -n '2,22p' "$0"; exit 0 ;;
+        -h|--help) sed -n '2,23p' "$0"; exit 0 ;;
         -*) echo "unknown option $1" >&2; exit 2 ;;
         *) build=$(realpath -m "$1"); shift ;;
     esac
