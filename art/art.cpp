@@ -2,18 +2,15 @@
 
 #include "art/svg_art.h"
 
-#include <QHash>
 #include <QIconEngine>
 #include <QImage>
 #include <QPainter>
 #include <QPixmapCache>
 #include <QResource>
 
-#include <future>
 #include <iterator>
 #include <optional>
 #include <utility>
-#include <vector>
 
 #include <sys/mman.h>
 #include <unistd.h>
@@ -116,13 +113,8 @@ QImage renderImage(const QString& name, QSize pixels)
     return image;
 }
 
-// The pictures being drawn ahead, by cache key; touched in the GUI thread
-// alone.
-QHash<QString, std::shared_future<QImage>>& drawingAhead()
-{
-    static QHash<QString, std::shared_future<QImage>> pictures;
-    return pictures;
-}
+// The pictures being drawn ahead, if any; touched in the GUI thread alone.
+DrawnAhead* drawingAhead = nullptr;
 
 class ArtIconEngine final : public QIconEngine {
 public:
@@ -206,14 +198,9 @@ QPixmap renderArt(const art::Picture& picture, QSize size, qreal dpr)
     QPixmap pixmap;
     if (QPixmapCache::find(key, &pixmap))
         return pixmap;
-    QImage image;
-    if (const auto ahead = drawingAhead().find(key); ahead != drawingAhead().end()) {
-        image = ahead->get();
-        // The last hold on its pixels but this one, so they are not copied.
-        drawingAhead().erase(ahead);
-    } else {
+    QImage image = drawingAhead ? drawingAhead->take(key) : QImage();
+    if (image.isNull())
         image = renderImage(name, pixels);
-    }
     // On the image, where it costs nothing: on the pixmap it would copy the
     // pixels first (the prerendered title's 6 MB at 200 %).
     image.setDevicePixelRatio(dpr);
@@ -223,31 +210,29 @@ QPixmap renderArt(const art::Picture& picture, QSize size, qreal dpr)
 }
 
 DrawnAhead::DrawnAhead(const QList<art::Picture>& pictures, qreal dpr)
+    : dpr_(dpr)
 {
-    std::vector<std::packaged_task<QImage()>> tasks;
+    // One at a time: a second screen's pictures are drawn as they are shown.
+    if (drawingAhead)
+        return;
     for (const art::Picture& picture : pictures) {
         const QString name = QLatin1String(picture.name);
         const QSize pixels = art::pixelSize(picture.size, dpr);
         const QString key = cacheKey(name, pixels, dpr);
-        if (QPixmap cached; QPixmapCache::find(key, &cached) || drawingAhead().contains(key))
+        if (QPixmap cached; QPixmapCache::find(key, &cached) || keys_.contains(key))
             continue;
-        std::packaged_task<QImage()> task([name, pixels, dpr] {
-            QImage image = renderImage(name, pixels);
-            image.setDevicePixelRatio(dpr);
-            return image;
-        });
-        drawingAhead().insert(key, task.get_future().share());
+        names_.append(name);
+        pixels_.append(pixels);
         keys_.append(key);
-        tasks.push_back(std::move(task));
     }
-    if (tasks.empty())
+    if (keys_.isEmpty())
         return;
-    thread_ = std::thread([tasks = std::move(tasks)]() mutable {
-        for (auto& task : tasks) {
-            // Done with as soon as it has run: it would hold on to the
-            // pixels too, and renderArt would then copy them.
-            auto drawing = std::move(task);
-            drawing();
+    images_.resize(keys_.size());
+    drawingAhead = this;
+    thread_ = std::thread([this] {
+        for (qsizetype i = 0; i < names_.size(); ++i) {
+            images_[i] = renderImage(names_[i], pixels_[i]);
+            images_[i].setDevicePixelRatio(dpr_);
         }
     });
 }
@@ -256,8 +241,20 @@ DrawnAhead::~DrawnAhead()
 {
     if (thread_.joinable())
         thread_.join();
-    for (const QString& key : std::as_const(keys_))
-        drawingAhead().remove(key);
+    if (drawingAhead == this)
+        drawingAhead = nullptr;
+}
+
+QImage DrawnAhead::take(const QString& key)
+{
+    const qsizetype i = keys_.indexOf(key);
+    if (i < 0)
+        return {};
+    if (thread_.joinable())
+        thread_.join();
+    // Handed over, not shared, so that the pixmap made of it takes its
+    // pixels without a copy.
+    return std::exchange(images_[i], QImage());
 }
 
 QIcon artIcon(const art::Picture& picture)

@@ -38,11 +38,13 @@ QIcon windowIcon();
 // Draws `pictures` at `dpr` on a thread of its own, one after another, for
 // renderArt to take as they are first shown, instead of drawing them then:
 // what a screen shows as it opens, drawn while the player is still looking
-// at the one before. Where renderArt asks for one still being drawn, it
-// waits for it rather than drawing it again. What was never asked for goes
-// with this object, which waits for the thread. Made and gone in the GUI
-// thread; drawing ahead draws no widget and touches nothing of the GUI
-// thread's own (the pixels are a QImage until renderArt takes them).
+// at the one before. Where renderArt asks for one of them before the thread
+// is done, it waits for the thread rather than drawing it again: a screen
+// shows all of them at once. What was never asked for goes with this
+// object, which waits for the thread. One at a time (while one is alive,
+// another draws nothing ahead); made, asked and gone in the GUI thread.
+// Drawing ahead touches nothing of the GUI thread's own: the pixels stay a
+// QImage until renderArt takes them.
 class DrawnAhead {
 public:
     DrawnAhead(const QList<art::Picture>& pictures, qreal dpr);
@@ -50,8 +52,17 @@ public:
     DrawnAhead(const DrawnAhead&) = delete;
     DrawnAhead& operator=(const DrawnAhead&) = delete;
 
+    // The picture under this cache key, once the thread is done; a null
+    // image for one it does not hold or has handed over already.
+    QImage take(const QString& key);
+
 private:
+    QList<QString> names_;
+    QList<QSize> pixels_;
     QList<QString> keys_;
+    qreal dpr_;
+    // Written by the thread alone until it is joined.
+    QList<QImage> images_;
     std::thread thread_;
 };
 
