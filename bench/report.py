@@ -364,23 +364,51 @@ def gnome_session(run):
             + f"\n\nQt's GTK theme loaded in the game: {'yes' if data['gtk_theme'] else 'NO'}.")
 
 
-@part("click", "click")
-def click(run):
-    data = run.json_of("click")
+# One frame of a 60 Hz screen: a game screen painted within it comes with
+# the next frame after the click.
+FRAME_MS = 1000 / 60
+
+
+def click_table(data):
     scales = by_scale(data["scales"])
     names = list(scales[0][1]["samples"])
     rows = []
     for name in names:
-        def cell(s, key, spread=False):
-            values = [r[key] for r in s["samples"][name]]
+        def cell(s, key, spread=False, scale=1):
+            values = [r[key] / scale for r in s["samples"][name]]
             text = f"{median(values):.1f}"
             return text + (" ({:.1f} – {:.1f})".format(*quartiles(values)) if spread else "")
         rows.append([bold(f"{name}: click to the game screen painted (ms)")]
                     + [bold(cell(s, "click_done_ms", True)) for _, s in scales])
         rows.append([f"{name}: click to its first drawing (ms)"] + [cell(s, "click_first_ms") for _, s in scales])
         rows.append([f"{name}: CPU from the click to the end (ms)"] + [cell(s, "click_cpu_ms") for _, s in scales])
+        rows.append([f"{name}: peak resident size after it (MiB)"]
+                    + [cell(s, "vmhwm_kb", scale=1024) for _, s in scales])
     return (table([""] + [scale for scale, _ in scales], rows)
-            + f"\n\nMedians of {data['runs']} rounds, quartiles in brackets.")
+            + f"\n\nMedians of {data['runs']} rounds, quartiles in brackets; one frame of a 60 Hz screen is "
+              f"{FRAME_MS:.1f} ms.")
+
+
+@part("click", "click")
+def click(run):
+    return click_table(run.json_of("click"))
+
+
+@part("click_early", "click_early")
+def click_early(run):
+    return click_table(run.json_of("click_early"))
+
+
+@part("click_instructions", "click_instructions")
+def click_instructions(run):
+    data = run.json_of("click_instructions")
+    scales = by_scale(data["scales"])
+    names = list(scales[0][1])
+    rows = [[bold(name) if name == "velmora" else name] + [millions(s[name]["median"]) for _, s in scales]
+            for name in names]
+    return (table(["instructions from the click to the game screen painted"] + [scale for scale, _ in scales],
+                  rows)
+            + f"\n\nCallgrind, all threads; medians of {data['runs']} starts.")
 
 
 @part("memory", "memory")
@@ -586,6 +614,17 @@ def target_rows(run):
                                  lambda v: f"{signed(v)} MiB")))
     targets.append(("peak resident size ≤ bare Qt's + 8 MiB at 100 %",
                     lambda: each([extra_memory(run, 1)], [8], lambda v: f"{signed(v)} MiB")))
+
+    def within_a_frame(measurement):
+        def measure():
+            scales = by_scale(run.json_of(measurement)["scales"])
+            done = [median(r["click_done_ms"] for r in s["samples"]["velmora"]) for _, s in scales]
+            return each(done, [FRAME_MS] * len(done), lambda v: f"{v:.1f} ms")
+        return measure
+    targets.append((f"the game screen painted within one frame of a 60 Hz screen ({FRAME_MS:.1f} ms) of a click "
+                    "on the title, at 100 – 200 %", within_a_frame("click")))
+    targets.append(("the same for a click that comes soon after the first frame, while the game screen is still "
+                    "being prepared", within_a_frame("click_early")))
 
     def sharp():
         scales = by_scale(run.json_of("sharpness")["scales"])

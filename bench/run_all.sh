@@ -7,13 +7,14 @@
 #
 #   bench/run_all.sh [--runs N] [--quick] [--only NAME]... [--skip NAME]... [--report FILE] [build-dir]
 #
-#   --runs N       rounds of each wall-clock measurement: start-up, the click,
+#   --runs N       rounds of each wall-clock measurement: start-up, the clicks,
 #                  under a GNOME session (default 21)
 #   --quick        a pass to check the report: a few rounds and repetitions of
 #                  everything (--runs 3 unless given)
 #   --only NAME    run this measurement alone (repeatable), --skip NAME all but
-#                  it: rules art package startup click memory idle long_play
-#                  gnome_session instructions sharpness wayland_scale
+#                  it: rules art package startup click click_early memory idle
+#                  long_play gnome_session instructions click_instructions
+#                  sharpness wayland_scale
 #   --report FILE  where the report goes: docs/performance.md for a whole run,
 #                  BUILD/bench-results/performance.md for a quick or partial one
 #   build-dir      defaults to ./build-bench
@@ -29,7 +30,8 @@ root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 # modules (python3-xlib, python3-pil, gi).
 export PYTHONPATH=$root/tests${PYTHONPATH:+:$PYTHONPATH}
 python=/usr/bin/python3
-all=(rules art package startup click memory idle long_play gnome_session instructions sharpness wayland_scale)
+all=(rules art package startup click click_early memory idle long_play gnome_session instructions click_instructions
+     sharpness wayland_scale)
 runs=
 quick=0
 only=()
@@ -85,8 +87,6 @@ rm -rf "$results"
 mkdir -p "$results"
 "$python" "$root/bench/report.py" record "$results" --build "$build" --start --arguments="${arguments[*]}"
 cmake --build "$build"
-scratch=$(mktemp -d)
-trap 'rm -rf "$scratch"' EXIT
 
 failed=()
 # measure NAME COMMAND...: runs one measurement, its output kept in
@@ -125,10 +125,6 @@ google_benchmark() {
         "${min_time[@]}" --benchmark_out="$results/$1.json" --benchmark_out_format=json
 }
 
-# The game as a byte-identical copy out of the build tree, measured beside it
-# at the click: see the report's "The click on the title".
-cp "$build/frontend/velmora" "$scratch/velmora"
-
 # The package first, from the same work tree as the programs just built
 # (others may edit it while the run goes on).
 measure package "$python" "$root/bench/package_size.py" --build "$build" --json "$results/package.json"
@@ -136,7 +132,9 @@ measure rules google_benchmark rules rules_bench
 measure art google_benchmark art art_bench
 measure startup "$python" "$root/bench/startup.py" --runs "$runs" --build "$build" --json "$results/startup.json"
 measure click "$python" "$root/bench/startup.py" --click 1 --runs "$runs" --build "$build" \
-    --program "velmora, copied out of the build tree=$scratch/velmora" --json "$results/click.json"
+    --json "$results/click.json"
+measure click_early "$python" "$root/bench/startup.py" --click 0.05 --runs "$runs" --build "$build" \
+    --json "$results/click_early.json"
 measure memory "$python" "$root/bench/memory.py" --runs "$maps" --build "$build" --json "$results/memory.json"
 measure idle "$python" "$root/bench/idle.py" "${idle[@]}" --build "$build" --json "$results/idle.json"
 measure long_play xvfb-run -a -s "-screen 0 1280x1024x24" "$build/bench/long_play" "$thousands"
@@ -145,6 +143,8 @@ measure gnome_session "$python" "$root/bench/gnome_session.py" --runs "$starts" 
 measure instructions "$python" "$root/bench/instructions.py" --runs "$starts" --build "$build" \
     --scale 1 --scale 1.1 --scale 1.25 --scale 1.33 --scale 1.5 --scale 1.75 --scale 2 \
     --json "$results/instructions.json"
+measure click_instructions "$python" "$root/bench/instructions.py" --click --runs "$starts" --build "$build" \
+    --json "$results/click_instructions.json"
 measure sharpness "$python" "$root/bench/title_sharpness.py" --build "$build" --json "$results/sharpness.json"
 if command -v gnome-shell >/dev/null; then
     measure wayland_scale "$python" "$root/bench/wayland_scale.py" "$build/frontend/velmora" \
