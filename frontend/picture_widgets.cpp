@@ -59,6 +59,17 @@ void PictureButton::paintEvent(QPaintEvent*)
     drawAtItsPixels(painter, renderArt(art_, devicePixelRatioF()));
 }
 
+void PictureButton::mousePressEvent(QMouseEvent* event)
+{
+    // Its face is the same pressed or not, and QAbstractButton would repaint
+    // it at once on the press, the whole window at the title's size, just
+    // before the click that follows takes the title away; left to the next
+    // paint instead, it costs nothing there, as the title is gone by then.
+    setUpdatesEnabled(false);
+    QAbstractButton::mousePressEvent(event);
+    setUpdatesEnabled(true);
+}
+
 void PictureButton::keyPressEvent(QKeyEvent* event)
 {
     // Enter works like Space, so the keyboard alone can get past the title.

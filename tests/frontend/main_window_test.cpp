@@ -283,6 +283,29 @@ private slots:
         QCOMPARE(built.count(), 1);
     }
 
+    // The title looks the same pressed; repainting the whole window for the
+    // press would only delay the game screen that the release brings.
+    void pressingTheTitleRepaintsNothing()
+    {
+        Game game;
+        QVERIFY(QTest::qWaitForWindowExposed(game.window.get()));
+        QWidget* title = game.get("start");
+        struct PaintCounter : QObject {
+            int paints = 0;
+            bool eventFilter(QObject*, QEvent* event) override
+            {
+                paints += event->type() == QEvent::Paint;
+                return false;
+            }
+        } counter;
+        title->installEventFilter(&counter);
+        QTest::mousePress(title, Qt::LeftButton);
+        QCOMPARE(counter.paints, 0);
+        game.random.expectNewGame(30000);
+        QTest::mouseRelease(title, Qt::LeftButton);
+        QVERIFY(!game.window->titleScreenUp());
+    }
+
     void titleScreenStartsFromTheKeyboardToo()
     {
         Game game;
