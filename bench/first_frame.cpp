@@ -42,7 +42,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <dirent.h>
 #include <fcntl.h>
 #include <fstream>
 #include <map>
@@ -102,25 +101,16 @@ double litShare(Display* display, Window root, const Geometry& g)
     return static_cast<double>(lit) / (static_cast<double>(g.width) * g.height);
 }
 
-// CPU time of all the program's threads so far, in milliseconds (nanosecond
-// resolution, unlike the clock ticks of /proc/PID/stat).
+// CPU time of the whole program so far, in milliseconds, with nanosecond
+// resolution (unlike the clock ticks of /proc/PID/stat) and counting the
+// threads that have ended too (unlike their schedstat, gone with them).
 double cpuMs(pid_t pid)
 {
-    const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
-    DIR* dir = opendir(tasks.c_str());
-    if (!dir)
+    clockid_t clock;
+    timespec spent {};
+    if (clock_getcpuclockid(pid, &clock) != 0 || clock_gettime(clock, &spent) != 0)
         return -1.0;
-    double total = 0.0;
-    while (const dirent* entry = readdir(dir)) {
-        if (entry->d_name[0] == '.')
-            continue;
-        std::ifstream stat(tasks + "/" + entry->d_name + "/schedstat");
-        double ns = 0.0;
-        if (stat >> ns)
-            total += ns / 1e6;
-    }
-    closedir(dir);
-    return total;
+    return static_cast<double>(spent.tv_sec) * 1e3 + static_cast<double>(spent.tv_nsec) / 1e6;
 }
 
 void stop(pid_t pid)
