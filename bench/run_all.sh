@@ -78,7 +78,8 @@ wanted() {
 
 # shellcheck source=../scripts/packages.sh
 . "$root/scripts/packages.sh"
-"$root/scripts/install_packages.sh" --build-depends "" "${velmora_packages_bench[@]}"
+"$root/scripts/install_packages.sh" --build-depends "" --test-depends all "${velmora_packages_checks[@]}" \
+    "${velmora_packages_bench[@]}"
 
 cmake -S "$root" --preset bench -B "$build" >/dev/null
 # The figures of one run only: nothing of an earlier run is left to be read.

@@ -1,20 +1,30 @@
 #!/usr/bin/env bash
 # Installs what a job needs and is missing, with apt-get (through sudo when
 # not root): the Build-Depends of debian/control under the given build
-# profiles ("nocheck": without the test tools; "": all of them), and any
-# packages named besides. Does nothing when all are there.
+# profiles ("nocheck": without the test tools; "": all of them), the Depends
+# of the installed package's tests in debian/tests/control (all of them, or
+# those of the tests named), and any packages named besides. Does nothing
+# when all are there.
 #
-#   scripts/install_packages.sh [--build-depends PROFILES] [PACKAGE...]
+#   scripts/install_packages.sh [--build-depends PROFILES] [--test-depends all|TEST,...] [PACKAGE...]
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 
 build_depends=0
 profiles=()
-if [ "${1:-}" = --build-depends ]; then
-    build_depends=1
-    [ -z "$2" ] || profiles=(-P "$2")
-    shift 2
-fi
+packages=()
+while (($#)); do
+    case $1 in
+        --build-depends)
+            build_depends=1
+            [ -z "$2" ] || profiles=(-P "$2")
+            shift 2 ;;
+        --test-depends)
+            mapfile -t -O "${#packages[@]}" packages < <("$root/scripts/test_depends.sh" "$2")
+            shift 2 ;;
+        *) packages+=("$1"); shift ;;
+    esac
+done
 
 # dpkg-checkbuilddeps comes with dpkg-dev, which the Build-Depends bring.
 if ((build_depends)) && command -v dpkg-checkbuilddeps >/dev/null &&
@@ -22,7 +32,7 @@ if ((build_depends)) && command -v dpkg-checkbuilddeps >/dev/null &&
     build_depends=0
 fi
 missing=()
-for p in "$@"; do
+for p in "${packages[@]}"; do
     if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
         missing+=("$p")
     fi

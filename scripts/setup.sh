@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs the Debian packages a preset's job needs (the Build-Depends of
-# debian/control, without the test tools for playing and fuzzing, and the
-# extra lists of scripts/packages.sh), then configures and builds it from that
-# preset of CMakePresets.json. Quick when everything is already there.
+# debian/control, without the test tools for playing and fuzzing; for every
+# test also the Depends of debian/tests/control and the lists of
+# scripts/packages.sh), then configures and builds it from that preset of
+# CMakePresets.json. Quick when everything is already there.
 #
 #   scripts/setup.sh [build-dir]                the game as played (preset "play"), in ./build
 #   scripts/setup.sh --preset NAME [build-dir]  any preset, in its own folder unless one is given
@@ -25,12 +26,16 @@ while (($#)); do
     esac
 done
 
+# Every test: the Build-Depends with their test tools, the installed
+# package's tests' Depends and the project's own checks.
+everything=(--build-depends "" --test-depends all "${velmora_packages_checks[@]}")
 case $preset in
     play) install=(--build-depends nocheck) ;;
+    quick) install=(--build-depends "") ;;
     fuzz) install=(--build-depends nocheck "${velmora_packages_clang[@]}") ;;
-    sanitize) install=(--build-depends "" "${velmora_packages_clang[@]}") ;;
-    bench) install=(--build-depends "" "${velmora_packages_bench[@]}") ;;
-    *) install=(--build-depends "") ;;
+    sanitize) install=("${everything[@]}" "${velmora_packages_clang[@]}") ;;
+    bench) install=("${everything[@]}" "${velmora_packages_bench[@]}") ;;
+    *) install=("${everything[@]}") ;;
 esac
 "$root/scripts/install_packages.sh" "${install[@]}"
 
