@@ -49,8 +49,8 @@ TForm2::TForm2(QWidget* parent)
     const Line lines[] = {
         {"Label2", {16, 56}, kAboutVersionLine, QFont::Normal},
         {"Label3", {16, 80}, "Vytvořil tým Velmora, www.example.org", QFont::Normal},
-        {"Label4", {16, 232}, "Hru smíte volně kopírovat a rozdávat,", QFont::Normal},
-        {"Label5", {16, 256}, "ale nesmíte ji prodávat.", QFont::Normal},
+        {"Label4", {16, 232}, "Hra je svobodná: smíte ji šířit a upravovat", QFont::Normal},
+        {"Label5", {16, 256}, "podle GNU GPL verze 3 nebo novější.", QFont::Normal},
         {"Label6", {16, 288}, "Připomínky, nápady a hlášení chyb", QFont::Normal},
         {"Label7", {16, 312}, "posílejte týmu Velmora na adresu:", QFont::Normal},
         {"Label8", {16, 336}, "hra@example.org", QFont::Normal},

@@ -272,16 +272,26 @@ private slots:
         QCOMPARE(about.windowModality(), Qt::NonModal);
         QCOMPARE(about.palette().color(QPalette::Window), QColor(0, 0, 0));
 
+        // A line is as wide as its text, which must stay within its room:
+        // a longer wording would run past the window's edge or into the next
+        // line.
         const struct {
             const char* name;
             QPoint position;
-        } parts[] = {{"Label1", {8, 8}}, {"Label2", {16, 56}}, {"Label3", {16, 80}}, {"Image1", {80, 128}},
-            {"Label4", {16, 232}}, {"Label5", {16, 256}}, {"Label6", {16, 288}}, {"Label7", {16, 312}},
-            {"Label8", {16, 336}}, {"Label9", {32, 384}}, {"Label10", {72, 408}}};
+            QSize room;
+        } parts[] = {{"Label1", {8, 8}, {294, 26}}, {"Label2", {16, 56}, {284, 16}}, {"Label3", {16, 80}, {280, 16}},
+            {"Image1", {80, 128}, {137, 73}}, {"Label4", {16, 232}, {284, 16}}, {"Label5", {16, 256}, {264, 16}},
+            {"Label6", {16, 288}, {279, 16}}, {"Label7", {16, 312}, {284, 16}}, {"Label8", {16, 336}, {143, 16}},
+            {"Label9", {32, 384}, {256, 16}}, {"Label10", {72, 408}, {174, 16}}};
         for (const auto& part : parts) {
             auto* widget = about.findChild<QWidget*>(QLatin1String(part.name));
             QVERIFY2(widget, part.name);
             QCOMPARE(widget->pos(), part.position);
+            QVERIFY2(widget->width() <= part.room.width() && widget->height() <= part.room.height(),
+                qPrintable(QStringLiteral("%1 is %2 x %3")
+                               .arg(QLatin1String(part.name))
+                               .arg(widget->width())
+                               .arg(widget->height())));
             if (auto* label = qobject_cast<QLabel*>(widget)) {
                 QCOMPARE(label->palette().color(QPalette::WindowText), QColor(255, 255, 0));
                 QCOMPARE(label->width(), label->sizeHint().width());
