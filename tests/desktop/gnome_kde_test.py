@@ -16,7 +16,10 @@ under which the shell attaches a modal box to its window and centres it
 there; the shell starts in its overview, which the test leaves as the
 player does, and its own screenshot shows what the player sees. With
 --install-from, the game is installed from that build folder into a
-temporary prefix the shell reads, and the installed game is run.
+temporary prefix the shell reads, and the installed game is run; a game
+already installed (GAME_BINARY in PREFIX/games with its desktop file in
+PREFIX/share/applications, as the package puts /usr/games/velmora) is run
+with the desktop file and icon installed beside it.
 KWin runs as Plasma's X11 session runs it, kwin_x11 on an X server (Xvfb),
 with the Breeze window decoration; kwin_wayland needs file capabilities a
 container does not give. xfwm4 runs as Xfce's session runs it when the
@@ -362,6 +365,14 @@ def install(build, prefix):
     return os.path.join(prefix, "games", "velmora")
 
 
+def installed_prefix(binary):
+    """The prefix the game is installed in, with its desktop file, when
+    `binary` is an installed game (PREFIX/games/velmora); else None."""
+    prefix = os.path.dirname(os.path.dirname(binary))
+    entry = os.path.join(prefix, "share", "applications", f"{game.APP_ID}.desktop")
+    return prefix if os.path.basename(os.path.dirname(binary)) == "games" and os.path.exists(entry) else None
+
+
 def title_width(text, font):
     """The caption's width in pixels in that font at 96 dots per inch, laid
     out by Pango on fontconfig's fonts as the window manager lays it out."""
@@ -449,7 +460,8 @@ def main():
     parser.add_argument("--pictures", help="keep PNGs of the error box, the About window and the panels here")
     parser.add_argument("--install-from", metavar="BUILD",
                         help="install the game from this build folder into a temporary prefix, where the "
-                             "desktop finds its desktop file and icon, and run the installed game")
+                             "desktop finds its desktop file and icon, and run the installed game (a game "
+                             "installed already is found by its place: PREFIX/games/velmora)")
     args = parser.parse_args()
     if args.pictures:
         os.makedirs(args.pictures, exist_ok=True)
@@ -465,18 +477,21 @@ def main():
     desktop = Desktop(f"velmora-{wm.name}-", fail=Failure)
     try:
         binary = os.path.abspath(args.binary)
+        prefix = installed_prefix(binary)
         if args.install_from:
             prefix = desktop.path("prefix")
             binary = install(args.install_from, prefix)
+        if prefix:
             # As a session where the game is installed finds it: GLib lists
-            # a desktop file only when its program is on the PATH.
+            # a desktop file only when its program is on the PATH (a
+            # player's /etc/profile puts /usr/games there).
             desktop.env.update(XDG_DATA_DIRS=f"{prefix}/share:/usr/local/share:/usr/share",
                                PATH=f"{os.path.dirname(binary)}:{desktop.env['PATH']}")
         run = Run(desktop, wm, binary, report)
         run.main_window()
         if run.shell is not None:
             run.overview(args.pictures)
-            if args.install_from:
+            if prefix:
                 run.application(prefix, args.pictures)
         run.start_game()
         run.theme()

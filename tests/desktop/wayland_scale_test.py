@@ -6,7 +6,7 @@ screen in device pixels, and against the two
 ways a compositor brings a window drawn at a whole scale to a fractional
 one: stretched up from 100 % and scaled down from 200 %.
 
-    wayland_scale_test.py GAME_BINARY RENDER_ART [--pictures DIR]
+    wayland_scale_test.py GAME_BINARY [RENDER_ART] [--pictures DIR]
 
 gnome-shell runs headless with one 2560 x 1600 virtual monitor and
 fractional scaling on (mutter's scale-monitor-framebuffer), at 125, 150 and
@@ -20,13 +20,16 @@ difference against each. The game is driven over the accessibility bus,
 as a screen reader drives it (X's synthetic input reaches no Wayland
 client): the title pressed, "Země" while on Earth for a message box
 (kept as a picture, not measured), its "OK", then "?". With --pictures,
-the screenshots and the SVG drawn at their sizes are kept.
+the screenshots and the SVG drawn at their sizes are kept. The SVG is drawn
+by RENDER_ART (the build's velmora_render_art) when given, else the same
+way through PyQt6 (support.render_svg), as for the installed game.
 
 Every layout mode, scale and way of starting the game, in figures:
 bench/wayland_scale.py.
 
 Debian's own Python, for gi, python3-pyatspi, python3-pil and
-python3-numpy; needs gnome-shell, dbus-daemon and the game's own SVG renderer (velmora_render_art).
+python3-numpy, and python3-pyqt6 without RENDER_ART; needs gnome-shell and
+dbus-daemon.
 Exits with 77 when gnome-shell is not installed."""
 import argparse
 import os
@@ -44,7 +47,7 @@ from support.scaled_art import AS_STARTED, FRACTIONAL_SCALES, SCALED_DOWN, STRET
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     parser.add_argument("binary")
-    parser.add_argument("render_art")
+    parser.add_argument("render_art", nargs="?")
     parser.add_argument("--pictures", help="keep the screenshots and the SVG drawn at their sizes here")
     args = parser.parse_args()
     if not shutil.which("gnome-shell"):
@@ -56,7 +59,7 @@ def main():
 
     started = time.monotonic()
     report = Report()
-    run = Run(os.path.abspath(args.binary), os.path.abspath(args.render_art), args.pictures)
+    run = Run(os.path.abspath(args.binary), args.render_art and os.path.abspath(args.render_art), args.pictures)
 
     def seen(logical, scale, label, took, picture, size, corner, found):
         told = f"{picture}: {size[0]}x{size[1]} device pixels at {corner}; " + "; ".join(

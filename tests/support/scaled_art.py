@@ -16,10 +16,12 @@ mutter's layout modes, at each scale asked.
 
 Debian's own Python, for gi, python3-pyatspi, python3-pil and
 python3-numpy; needs dbus-daemon, gnome-shell where the shell is started,
-and the game's own SVG renderer (velmora_render_art)."""
+and the game's own SVG renderer (velmora_render_art) or else python3-pyqt6,
+which draws the same (support.render_svg)."""
 import os
 import shutil
 import subprocess
+import sys
 
 from support import game, processes
 from support.desktop import Desktop, Failure
@@ -122,14 +124,18 @@ def platform_taken(pid):
 
 def svg_on_black(render_art, svg, size, folder, env):
     """The game's SVG `svg` (a file name in assets/) drawn directly at `size`
-    device pixels by the game's own renderer, laid on black as the game lays
-    its pictures (the About window's title with its lettering's soft edges
-    see-through), as an RGB Pillow image; the PNG is left in `folder`.
-    Returns (image, the PNG's path)."""
+    device pixels by the game's own renderer (`render_art`, the build's
+    velmora_render_art; or, None, the same drawing through PyQt6:
+    support.render_svg), laid on black as the game lays its pictures (the
+    About window's title with its lettering's soft edges see-through), as an
+    RGB Pillow image; the PNG is left in `folder`. Returns (image, the PNG's
+    path)."""
     from PIL import Image
     out = os.path.join(folder, f"{svg[:-4]}_{size[0]}x{size[1]}.png")
-    subprocess.run([render_art, os.path.join(game.ROOT, "assets", svg), str(size[0]), str(size[1]), out],
-                   env=dict(env, QT_QPA_PLATFORM="offscreen"), check=True, timeout=60)
+    renderer = [render_art] if render_art else [sys.executable, "-m", "support.render_svg"]
+    env = dict(env, QT_QPA_PLATFORM="offscreen", PYTHONPATH=os.path.dirname(os.path.dirname(__file__)))
+    subprocess.run(renderer + [os.path.join(game.ROOT, "assets", svg), str(size[0]), str(size[1]), out],
+                   env=env, check=True, timeout=60)
     with Image.open(out) as image:
         drawn = image.convert("RGBA")
         return Image.alpha_composite(Image.new("RGBA", drawn.size, "black"), drawn).convert("RGB"), out
