@@ -30,6 +30,7 @@ velmora_packages_checks=(
     python3-fonttools
     python3-gi
     reprotest
+    reuse
 )
 
 # The sanitizer build and the fuzzers: the release's clang with its runtimes.

@@ -79,13 +79,13 @@ done
 suppress=()
 ((${#redundant[@]} == 0)) || suppress=(--suppress-tags "$(IFS=,; echo "${redundant[*]}")")
 lintian_status=0
-lintian_out=$(TMPDIR="$work" lintian --pedantic -I --fail-on error,warning "${suppress[@]}" "$changes" 2>&1) ||
+lintian_out=$(TMPDIR="$work" lintian --pedantic -I -E --fail-on error,warning "${suppress[@]}" "$changes" 2>&1) ||
     lintian_status=$?
 lintian_out=$(grep -vE '^running with root privileges|^I: velmora source: unused-override |^N: [0-9]+ hints? overridden( \([^)]*\))?; [0-9]+ unused overrides?$' \
     <<<"$lintian_out" || true)
 [ "$lintian_status" -eq 0 ] || fail "lintian failed (status $lintian_status):"$'\n'"$lintian_out"
 [ -z "$lintian_out" ] || fail "lintian:"$'\n'"$lintian_out"
-echo "lintian --pedantic -I: nothing to say"
+echo "lintian --pedantic -I -E: nothing to say"
 
 if [ "$(id -u)" -ne 0 ]; then
     echo "not root: skipping the installed package's tests"
@@ -96,10 +96,12 @@ if dpkg-query -W -f='${Status}' velmora 2>/dev/null | grep -q 'install ok instal
     exit 0
 fi
 
-# autopkgtest's null runner installs the package on this very machine.
+# autopkgtest's null runner installs the package on this very machine: the
+# test of the game as installed; the desktops' tests, each in a testbed of
+# its own, are autopkgtest_isolated.sh's.
 chmod 755 "$work"
 installed=1
-autopkgtest --output-dir "$work/autopkgtest" "$deb" "$dsc" -- null >"$work/autopkgtest.log" 2>&1 ||
+autopkgtest --test-name=installed-game --output-dir "$work/autopkgtest" "$deb" "$dsc" -- null >"$work/autopkgtest.log" 2>&1 ||
     { cat "$work/autopkgtest.log"; fail "autopkgtest failed"; }
 sed -n '/^installed-game/p' "$work/autopkgtest.log"
 owned=()

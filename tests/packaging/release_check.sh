@@ -23,7 +23,7 @@ installed() { dpkg-query -W -f='${db:Status-Abbrev} ${Installed-Size}\n' | awk '
 
 step "the source, from the release tarball"
 apt_get update
-apt_get install --no-install-recommends git ca-certificates >/dev/null
+apt_get install --no-install-recommends git xz-utils ca-certificates >/dev/null
 git config --global --add safe.directory "$root"
 "$here/build_package.sh" --prepare "$root" "$out"
 apt_get purge --autoremove git >/dev/null
