@@ -25,7 +25,7 @@ command -v mmdebstrap >/dev/null || "$root/scripts/install_packages.sh" mmdebstr
 
 chroots=${VELMORA_CHROOTS:-/var/tmp/velmora-chroots}
 dir=$chroots/$release
-mounts=(proc sys dev dev/pts dev/shm run tmp src)
+mounts=(. proc sys dev dev/pts dev/shm run tmp src)
 unmount() {
     local m
     for ((i = ${#mounts[@]} - 1; i >= 0; i--)); do
@@ -48,6 +48,9 @@ if ((keep == 0)) || [ ! -x "$dir/usr/bin/apt-get" ]; then
 fi
 
 mkdir -p "$dir/src" "$dir/build"
+# Its root a mount point of its own, as a container's is: what makes
+# chroots inside it (mmdebstrap, piuparts) remounts it.
+mount --bind "$dir" "$dir"
 mount -t proc proc "$dir/proc"
 mount --rbind /sys "$dir/sys"
 mount --make-rslave "$dir/sys"

@@ -36,7 +36,7 @@ for wanted in \
     ./usr/share/man/man6/velmora.6.gz \
     ./usr/share/man/cs/man6/velmora.6.gz \
     ./usr/share/doc/velmora/copyright \
-    ./usr/share/doc/velmora/changelog.gz; do
+    ./usr/share/doc/velmora/changelog.Debian.gz; do
     grep -qxF "$wanted" <<<"$files" || fail "missing from the package: $wanted"
 done
 # Nothing of the build or the tests leaks into the package.
@@ -64,25 +64,24 @@ for file in "${needed[@]/#/*/$multiarch/}" "$plugin"; do
 done
 echo "Depends: $depends"
 
-# Debian's own judgement of the source and the binary packages. Every tag
-# that stays is explained where it is overridden (debian/*lintian-overrides),
-# so lintian shows none. Some overrides are for another release's lintian
-# (debian/source/lintian-overrides), which this one reports unused: the one
-# thing it may say.
-# Priority and Rules-Requires-Root, which Debian 12's and 13's lintians ask
-# for, are redundant to unstable's; the older lintians reject an override of
-# a tag they do not know, so the tags are left out where lintian knows them.
-redundant=()
-for tag in redundant-priority-optional-field redundant-rules-requires-root-no-field; do
-    if lintian-explain-tags "$tag" 2>/dev/null | grep -q .; then redundant+=("$tag"); fi
-done
+# Debian's own judgement of the source and the binary packages: on
+# unstable, which the package is made for, lintian says nothing at all
+# (the tags that stay are overridden in debian/*lintian-overrides, each with
+# its reason). On a stable release its older lintian also names what
+# unstable's policy has moved past (lintian-stable-releases, with the
+# reasons) and reports unused the overrides only unstable's lintian needs.
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 suppress=()
-((${#redundant[@]} == 0)) || suppress=(--suppress-tags "$(IFS=,; echo "${redundant[*]}")")
+unused='^$'
+if grep -q '^[0-9]' /etc/debian_version; then
+    suppress=(--suppress-tags "$(grep -v -e '^#' -e '^$' "$here/lintian-stable-releases" | paste -sd,)")
+    unused='^I: velmora source: unused-override '
+fi
 lintian_status=0
 lintian_out=$(TMPDIR="$work" lintian --pedantic -I -E --fail-on error,warning "${suppress[@]}" "$changes" 2>&1) ||
     lintian_status=$?
-lintian_out=$(grep -vE '^running with root privileges|^I: velmora source: unused-override |^N: [0-9]+ hints? overridden( \([^)]*\))?; [0-9]+ unused overrides?$' \
-    <<<"$lintian_out" || true)
+lintian_out=$(grep -vE -e '^running with root privileges' -e "$unused" \
+    -e '^N: [0-9]+ hints? overridden( \([^)]*\))?; [0-9]+ unused overrides?$' <<<"$lintian_out" || true)
 [ "$lintian_status" -eq 0 ] || fail "lintian failed (status $lintian_status):"$'\n'"$lintian_out"
 [ -z "$lintian_out" ] || fail "lintian:"$'\n'"$lintian_out"
 echo "lintian --pedantic -I -E: nothing to say"
