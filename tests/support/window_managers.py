@@ -47,6 +47,10 @@ class Mutter:
     def start(self, desktop):
         print(f"window manager: {version(['mutter', '--version'])}", flush=True)
         desktop.start_bus()
+        # A chroot's fresh /tmp lacks the folder of X's sockets, and mutter
+        # will not start its XWayland without it.
+        if not os.path.isdir(X11_SOCKETS):
+            make_x11_sockets_folder()
         # mutter starts the command after its own arguments once its X
         # display is up, with DISPLAY and XAUTHORITY set for it: the command
         # writes them down and waits to be ended with mutter.
