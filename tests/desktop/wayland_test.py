@@ -21,7 +21,7 @@ import sys
 import tempfile
 import time
 
-from support import processes, x11
+from support import processes, window_managers, x11
 from support.desktop import Failure
 from support.processes import wait_for
 from support.game import APP_ID, CLOSE_BUTTON, MAIN_PLACE as PLACE, MAIN_SIZE as SIZE, START, TITLE, TRAVEL_COLUMN
@@ -49,6 +49,10 @@ class Weston:
                     if k not in ("DISPLAY", "WAYLAND_DISPLAY", "WAYLAND_SOCKET", "QT_QPA_PLATFORM")}
         self.env["XDG_RUNTIME_DIR"] = self.dir
         self.display = None
+        # weston binds its XWayland's socket there, and a chroot's fresh /tmp
+        # lacks the folder.
+        if not os.path.isdir(window_managers.X11_SOCKETS):
+            window_managers.make_x11_sockets_folder()
         try:
             self.process = subprocess.Popen(
                 [binary, "--backend=headless-backend.so", "--no-config", f"--socket={SOCKET}",
