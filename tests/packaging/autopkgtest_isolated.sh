@@ -86,6 +86,7 @@ open_bed() { # TARBALL
     find "$cache/archives" -maxdepth 1 -name '*.deb' -exec cp -l -t "$archives" {} +
     mount --bind "$archives" "$bed/var/cache/apt/archives"
 }
+# shellcheck disable=SC2317 # called by the traps
 close_bed() {
     [ -n "${bed:-}" ] || return 0
     for p in /proc/[0-9]*; do
@@ -128,8 +129,11 @@ run() { # TEST[,TEST...]
     (
         trap close_bed EXIT
         open_bed "$testbed"
-        autopkgtest --output-dir "$results/$name" "${names[@]}" "$deb" "$dsc" -- chroot "$bed" \
-            >"$results/$name.log" 2>&1
+        # Each command in a PID namespace of its own, so that the tests see
+        # (and end) only their own processes: a screen reader running on
+        # the machine would make Orca's test skip.
+        autopkgtest --output-dir "$results/$name" "${names[@]}" "$deb" "$dsc" -- \
+            chroot --gain-root "unshare --pid --fork --mount-proc=$bed/proc" "$bed" >"$results/$name.log" 2>&1
     ) || status=$?
     # autopkgtest: 0 passed, 2 passed with a test skipped.
     case $status in
