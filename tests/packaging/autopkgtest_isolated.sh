@@ -35,9 +35,14 @@ if ((${#runs[@]} == 0)); then
     mapfile -t runs < <(sed -n 's/^Tests:[[:space:]]*//Ip' "$root/debian/tests/control" | sed 's/[[:space:],]\+/,/g; s/,$//')
 fi
 
-# shellcheck source=/dev/null
-release=$(. /etc/os-release && echo "${VERSION_CODENAME:-}")
-[ -n "$release" ] || release=sid
+# The suite this machine's apt installs from, as its sources name it (an
+# unstable machine's os-release names the next release instead).
+# shellcheck disable=SC2016 # apt's own field, not the shell's
+release=$(apt-get indextargets --format '$(RELEASE)' 'Created-By: Packages' 2>/dev/null | head -n 1)
+if [ -z "$release" ]; then
+    # shellcheck source=/dev/null
+    release=$(. /etc/os-release && case ${PRETTY_NAME:-} in */sid) echo sid ;; *) echo "${VERSION_CODENAME:-sid}" ;; esac)
+fi
 cache=${VELMORA_AUTOPKGTEST_CACHE:-/var/cache/velmora-autopkgtest}
 tarball=$cache/$release.tar
 mkdir -p "$cache/archives/partial"
