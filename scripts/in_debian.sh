@@ -15,6 +15,8 @@
 # where the chroots live (default /var/tmp/velmora-chroots).
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+# shellcheck source=chroot_mounts.sh
+. "$root/scripts/chroot_mounts.sh"
 keep=0
 if [ "${1:-}" = --keep ]; then keep=1; shift; fi
 release=${1:?usage: in_debian.sh [--keep] RELEASE [COMMAND...]}
@@ -51,14 +53,7 @@ mkdir -p "$dir/src" "$dir/build"
 # Its root a mount point of its own, as a container's is: what makes
 # chroots inside it (mmdebstrap, piuparts) remounts it.
 mount --bind "$dir" "$dir"
-mount -t proc proc "$dir/proc"
-mount --rbind /sys "$dir/sys"
-mount --make-rslave "$dir/sys"
-mount --bind /dev "$dir/dev"
-mount --bind /dev/pts "$dir/dev/pts"
-mount -t tmpfs -o mode=1777 shm "$dir/dev/shm"
-mount -t tmpfs -o mode=755 run "$dir/run"
-mount -t tmpfs -o mode=1777 tmp "$dir/tmp"
+mount_system "$dir"
 mount --bind "$root" "$dir/src"
 
 # The machine's own environment, not this one's: a clean PATH and locale,

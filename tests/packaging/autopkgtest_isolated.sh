@@ -19,6 +19,8 @@
 # /var/cache/velmora-autopkgtest); the apt sources are this machine's.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
+# shellcheck source=../../scripts/chroot_mounts.sh
+. "$root/scripts/chroot_mounts.sh"
 out=$(cd "${1:?usage: autopkgtest_isolated.sh OUT-DIR [TEST...]}" && pwd)
 shift
 [ "$(id -u)" -eq 0 ] || { echo "autopkgtest_isolated.sh makes testbeds with mmdebstrap: run it as root"; exit 1; }
@@ -76,14 +78,7 @@ open_bed() { # TARBALL
     bed=$(mktemp -d /var/tmp/velmora-testbed.XXXXXX)
     chmod 755 "$bed"
     tar -C "$bed" -xf "$1"
-    mount -t proc proc "$bed/proc"
-    mount --rbind /sys "$bed/sys"
-    mount --make-rslave "$bed/sys"
-    mount --bind /dev "$bed/dev"
-    mount --bind /dev/pts "$bed/dev/pts"
-    mount -t tmpfs -o mode=1777 shm "$bed/dev/shm"
-    mount -t tmpfs -o mode=755 run "$bed/run"
-    mount -t tmpfs -o mode=1777 tmp "$bed/tmp"
+    mount_system "$bed"
     # The packages fetched before, linked into a folder of this testbed's
     # own: apt locks the folder it fetches into.
     archives=$bed.archives
