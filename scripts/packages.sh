@@ -33,6 +33,10 @@ velmora_packages_checks=(
     reuse
 )
 
+# The fuzzers' seeds, replayed with every test (tests/rules): the header
+# their targets read input through comes with clang's runtimes.
+velmora_packages_seeds=(libclang-rt-dev)
+
 # The sanitizer build and the fuzzers: the release's clang with its runtimes.
 velmora_packages_clang=(clang libclang-rt-dev)
 

@@ -27,8 +27,8 @@ while (($#)); do
 done
 
 # Every test: the Build-Depends with their test tools, the installed
-# package's tests' Depends and the project's own checks.
-everything=(--build-depends "" --test-depends all "${velmora_packages_checks[@]}")
+# package's tests' Depends, the project's own checks and the fuzzers' seeds.
+everything=(--build-depends "" --test-depends all "${velmora_packages_checks[@]}" "${velmora_packages_seeds[@]}")
 case $preset in
     play) install=(--build-depends nocheck) ;;
     quick) install=(--build-depends "") ;;
