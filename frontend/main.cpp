@@ -7,14 +7,24 @@
 
 #include <QApplication>
 
+#include <cstdio>
+#include <cstdlib>
 #include <optional>
 
 int main(int argc, char* argv[])
 {
     // The first frame's pixels, prerendered by the build (art/catalogue.h).
     Q_INIT_RESOURCE(prerendered);
-    // Seeded once, before any window exists.
-    velmora::SeededRandom random(velmora::SeededRandom::clockSeed());
+    // Seeded once, before any window exists: from the clock, or from
+    // VELMORA_SEED, which replays a game's chances for a bug report or a
+    // test that compares screens.
+    std::optional<std::uint64_t> seed;
+    if (const char* text = std::getenv("VELMORA_SEED")) {
+        seed = velmora::SeededRandom::parseSeed(text);
+        if (!seed)
+            std::fprintf(stderr, "velmora: VELMORA_SEED is not a whole number from 0 to 2^64 - 1, ignored\n");
+    }
+    velmora::SeededRandom random(seed.value_or(velmora::SeededRandom::clockSeed()));
 
     // The game takes no command-line options, so Qt sees none either.
     (void)argc;

@@ -1,7 +1,9 @@
 #include "rules/random.h"
 
 #include <cassert>
+#include <charconv>
 #include <chrono>
+#include <system_error>
 
 namespace velmora {
 
@@ -32,6 +34,17 @@ std::uint64_t SeededRandom::clockSeed()
 {
     return static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count())
         ^ static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+}
+
+std::optional<std::uint64_t> SeededRandom::parseSeed(std::string_view text)
+{
+    // from_chars alone would also take a prefix of "12abc"; a sign it refuses.
+    std::uint64_t seed = 0;
+    const char* end = text.data() + text.size();
+    const auto [stop, error] = std::from_chars(text.data(), end, seed);
+    if (text.empty() || error != std::errc {} || stop != end)
+        return std::nullopt;
+    return seed;
 }
 
 } // namespace velmora

@@ -4,7 +4,9 @@
 #include "rules/money.h"
 
 #include <cstdint>
+#include <optional>
 #include <random>
+#include <string_view>
 
 namespace velmora {
 
@@ -25,6 +27,9 @@ public:
 
     // A seed taken from the clock, for the one seeding at start-up.
     static std::uint64_t clockSeed();
+    // A seed as a person writes it (VELMORA_SEED): decimal digits alone,
+    // within 64 bits; anything else is no seed.
+    static std::optional<std::uint64_t> parseSeed(std::string_view text);
 
 private:
     std::mt19937_64 engine_;

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cstdint>
 #include <limits>
+#include <optional>
+#include <string_view>
 
 namespace velmora {
 namespace {
@@ -55,6 +57,29 @@ TEST(SeededRandom, DrawsStayBelowTheBoundAndReachBothEndsOfTheRange)
         EXPECT_LE(lowest, n / 8);
         EXPECT_GE(highest, n - 1 - n / 8);
     }
+}
+
+TEST(SeededRandom, ParsesASeedAsDecimalDigitsAloneWithin64Bits)
+{
+    struct Case {
+        std::string_view text;
+        std::optional<std::uint64_t> seed;
+    };
+    const Case cases[] = {
+        {"0", 0},
+        {"20261216", 20261216},
+        {"18446744073709551615", std::numeric_limits<std::uint64_t>::max()},
+        {"18446744073709551616", std::nullopt},
+        {"", std::nullopt},
+        {"-1", std::nullopt},
+        {"+1", std::nullopt},
+        {" 1", std::nullopt},
+        {"1 ", std::nullopt},
+        {"12abc", std::nullopt},
+        {"0x10", std::nullopt},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(SeededRandom::parseSeed(c.text), c.seed) << '"' << c.text << '"';
 }
 
 } // namespace
