@@ -11,7 +11,9 @@
 #include <QSvgRenderer>
 #include <QTest>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 using namespace velmora;
 
@@ -44,6 +46,21 @@ double psnr(const QImage& a, const QImage& b)
         }
     const double mean = squares / (3.0 * one.width() * one.height());
     return 10 * std::log10(255.0 * 255.0 / mean);
+}
+
+// The largest difference of two pictures of the same size in any channel of
+// any pixel, alpha included.
+int largestDifference(const QImage& a, const QImage& b)
+{
+    int largest = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y);
+            const QRgb q = b.pixel(x, y);
+            for (int d : {qRed(p) - qRed(q), qGreen(p) - qGreen(q), qBlue(p) - qBlue(q), qAlpha(p) - qAlpha(q)})
+                largest = std::max(largest, std::abs(d));
+        }
+    return largest;
 }
 
 const art::Picture* pictureNamed(const QString& name)
@@ -123,9 +140,18 @@ private slots:
     // The pictures rendered at build time must be the ones the SVG gives, or
     // the title would look different at 100 % and 200 % than at 150 %; and
     // the game must show the program's own bytes, neither decoded nor copied.
-    // The program holds exactly what the catalogue names.
+    // The program holds exactly what the catalogue names. A renderer built
+    // by this build draws as this machine does, pixel for pixel; one built
+    // apart (a cross build's, for the machine that builds) rounds as its own
+    // machine's Qt does, a step or two in a channel, where another picture
+    // or swapped channels differ by far more.
     void buildTimePicturesMatchTheirVectorArt()
     {
+#ifdef VELMORA_RENDERER_BUILT_APART
+        const int rounding = 2;
+#else
+        const int rounding = 0;
+#endif
         QStringList named;
         for (const art::Prerendered& entry : art::prerendered) {
             const QString path = prerenderedPath(entry);
@@ -143,7 +169,9 @@ private slots:
             const QImage vector
                 = renderSvgFile(QStringLiteral(":/art/%1.svg").arg(QLatin1String(entry.picture.name)), entry.pixels);
             QCOMPARE(vector.size(), entry.pixels);
-            QVERIFY2(image.convertToFormat(QImage::Format_ARGB32_Premultiplied) == vector, qPrintable(path));
+            const int largest = largestDifference(image.convertToFormat(QImage::Format_ARGB32_Premultiplied), vector);
+            qInfo("%s: the SVG drawn here differs by at most %d in a channel", qPrintable(path), largest);
+            QVERIFY2(largest <= rounding, qPrintable(path));
         }
         QStringList held;
         for (QDirIterator it(QStringLiteral(":/prerendered")); it.hasNext();)
