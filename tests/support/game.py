@@ -23,6 +23,9 @@ OSTVAR = (68, 140)
 ABOUT_BUTTON = (592, 16)
 MINIMISE_BUTTON = (608, 16)
 CLOSE_BUTTON = (624, 16)
+# The buttons that open the purchase panels: ships (with their pictures),
+# ship equipment, base equipment.
+PANEL_BUTTONS = ((208, 232), (380, 232), (548, 232))
 QUANTITY_FOOD = (408, 354)
 BUY_FOOD = (268, 356)
 # The game screen's left column of buttons, (left, top, width, height): it
