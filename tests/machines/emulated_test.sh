@@ -32,6 +32,7 @@ tree=$(find "$out" -mindepth 1 -maxdepth 1 -type d -name 'velmora-*' 2>/dev/null
 [ -n "$tree" ] && [ -d "$tree/obj-native" ] ||
     { echo "no cross build in $out: run tests/packaging/cross_build.sh $arch $out first"; exit 1; }
 
+trap 'echo "emulated_test.sh: failed at line $LINENO"' ERR
 start=$SECONDS
 phase=$SECONDS
 # Says what was done and in how long since the last say.
@@ -42,8 +43,10 @@ apt=(apt-get -o DPkg::Lock::Timeout=600 -y -qq --no-install-recommends)
 # --- 1. ARCH's programs run here.
 "${apt[@]}" install qemu-user qemu-user-binfmt >/dev/null
 multiarch=$(dpkg-architecture -a "$arch" -qDEB_HOST_MULTIARCH 2>/dev/null)
-# ARCH's dynamic loader is one of its programs, one that needs no library.
-loader=$(dpkg -L "libc6:$arch" | grep -E '^/usr/lib/ld-[^/]*\.so\.[0-9]+$|^/lib/ld-[^/]*\.so\.[0-9]+$' | head -n 1)
+# ARCH's dynamic loader, the one the cross-built game names, is one of its
+# programs, one that needs no library.
+loader=$(readelf -l "$out/root/usr/games/velmora" | sed -n 's/.*program interpreter: \(.*\)]$/\1/p')
+[ -x "$loader" ] || { echo "the game's loader ${loader:-(none)} is not installed"; exit 1; }
 binfmt=/proc/sys/fs/binfmt_misc
 mountpoint -q "$binfmt" || mount -t binfmt_misc binfmt_misc "$binfmt"
 # qemu's name for ARCH's processor.
@@ -98,11 +101,16 @@ cmake --build "$tree/obj-native" --target velmora >/dev/null
 screens=$out/screens
 rm -rf "$screens"
 native=$(dpkg-architecture -qDEB_BUILD_ARCH)
+# Both machines' screens alike: without MIT-SHM where ARCH's byte order is
+# not this machine's (screens.py), which draws the same pixels.
+x_options=()
+[ "$(dpkg-architecture -qDEB_BUILD_ARCH_ENDIAN)" = "$(dpkg-architecture -a "$arch" -qDEB_HOST_ARCH_ENDIAN 2>/dev/null)" ] ||
+    x_options=(--no-mit-shm)
 export PYTHONPATH=$root/tests
 for machine in "$native" "$arch"; do
     if [ "$machine" = "$native" ]; then binary=$tree/obj-native/frontend/velmora; else
         binary=$tree/obj-$multiarch/frontend/velmora; fi
-    python3 "$here/screens.py" shoot "$binary" "$screens/$machine" >/dev/null || failed=1
+    python3 "$here/screens.py" shoot "$binary" "$screens/$machine" "${x_options[@]}" || failed=1
 done
 # Qt fills a gradient through code of each machine's own (SSE2 and AVX2
 # here, NEON on arm64, plain C on s390x), which rounds a last step its own

@@ -3,14 +3,16 @@
 another machine's: what a player of an ARM laptop or a big-endian server
 sees, pixel for pixel against what amd64 shows.
 
-    screens.py shoot BINARY OUT-DIR [--scales 1 2]
+    screens.py shoot BINARY OUT-DIR [--scales 1 2] [--no-mit-shm]
         On a private Xvfb at each scale (QT_SCALE_FACTOR, on a screen that
         many times larger): the game started, its title screen painted,
         the title clicked, the game screen with its pictures and its three
         purchase panels opened (the ships' pictures among them), the About
         window opened by its button; each saved as SCREEN@SCALEx.png, then
         the About window closed and the game quit by its "x", which must
-        end it with status 0.
+        end it with status 0. --no-mit-shm runs the X server without
+        MIT-SHM, for a big-endian program emulated here (the segment it
+        hands a program through its socket does not reach one).
     screens.py compare REFERENCE-DIR OUT-DIR [--diff DIR]
         Every PNG of REFERENCE-DIR against the one of the same name in
         OUT-DIR: the same size; the pixels that differ, by how much in the
@@ -60,11 +62,11 @@ def settled(x, wid, alive, lit=0.02, seconds=60):
     return wait_for("a painted window at rest", look, seconds, alive)
 
 
-def shoot(binary, out, scale):
+def shoot(binary, out, scale, mit_shm=True):
     """The three screens at `scale`, as SCREEN@SCALEx.png in `out`."""
     with Desktop("velmora-screens-") as desktop:
         size = scaled(game.SCREEN, scale)
-        desktop.start_xvfb(size)
+        desktop.start_xvfb(size, [] if mit_shm else ["-extension", "MIT-SHM"])
         x = x11.Display(desktop.env["DISPLAY"])
         # The same game on every machine: its chances from one seed.
         env = game.x_environment(desktop.env, QT_SCALE_FACTOR=f"{scale:g}", VELMORA_SEED="20261218")
@@ -138,6 +140,7 @@ def main():
     shoot_parser.add_argument("binary")
     shoot_parser.add_argument("out")
     shoot_parser.add_argument("--scales", type=float, nargs="+", default=[1, 2])
+    shoot_parser.add_argument("--no-mit-shm", action="store_true")
     compare_parser = commands.add_parser("compare")
     compare_parser.add_argument("reference")
     compare_parser.add_argument("out")
@@ -148,7 +151,7 @@ def main():
     if args.command == "shoot":
         os.makedirs(args.out, exist_ok=True)
         for scale in args.scales:
-            shoot(args.binary, args.out, scale)
+            shoot(args.binary, args.out, scale, mit_shm=not args.no_mit_shm)
         return 0
 
     names = sorted(name for name in os.listdir(args.reference) if name.endswith(".png"))
