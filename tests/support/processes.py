@@ -147,8 +147,11 @@ PR_SET_CHILD_SUBREAPER = 36
 def own_session():
     """For preexec_fn: the child leads a session of its own, so that it ends
     with whatever it starts in turn (stop_group), and it is killed when the
-    test itself dies, so that nothing outlives a test that ran out of time."""
+    test itself dies, so that nothing outlives a test that ran out of time.
+    A hang-up ends it, as it ends what a desktop session starts, even where
+    the test itself was started to ignore one (nohup)."""
     os.setsid()
+    signal.signal(signal.SIGHUP, signal.SIG_DFL)
     _libc.prctl(PR_SET_PDEATHSIG, signal.SIGKILL)
 
 
