@@ -74,11 +74,17 @@ fi
 echo "emulated_test.sh: $arch's programs run $how"
 
 # --- 2. The package's tests, built for ARCH and run on it.
-# The Build-Depends with the test tools for ARCH, and the fuzzers' seeds'
-# header (scripts/packages.sh), which the package's build goes without.
-"${apt[@]}" build-dep -a "$arch" -Pcross "$root" >/dev/null
+# The tests' tools run here, the game they test on ARCH, with ARCH's
+# GoogleTest and SVG plugin. apt's build-dep for ARCH will not take the
+# tools that are Architecture: all without Multi-Arch: foreign
+# (python3-xlib, qt6-translations-l10n) where dpkg does, so this machine's
+# Build-Depends with the tests bring the tools; dpkg-checkbuilddeps checks
+# that ARCH then lacks nothing. Besides, the fuzzers' seeds' header
+# (scripts/packages.sh), which the package's build goes without.
 . "$root/scripts/packages.sh"
-"${apt[@]}" install "${velmora_packages_seeds[@]}" >/dev/null
+"${apt[@]}" build-dep "$root" >/dev/null
+"${apt[@]}" install "libgtest-dev:$arch" "qt6-svg-plugins:$arch" "${velmora_packages_seeds[@]}" >/dev/null
+(cd "$tree" && dpkg-checkbuilddeps -a "$arch" -P cross)
 lap "installed the tests' Build-Depends"
 # The build the cross build left, configured again with the tests: only they
 # are new to build. debian/rules as dpkg-buildpackage calls it for a build.
