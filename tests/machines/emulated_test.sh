@@ -29,8 +29,10 @@ arch=${1:-arm64}
 out=${2:-/build/cross-$arch}
 [ "$(id -u)" -eq 0 ] || { echo "emulated_test.sh installs packages and registers an emulator: run it as root"; exit 1; }
 tree=$(find "$out" -mindepth 1 -maxdepth 1 -type d -name 'velmora-*' 2>/dev/null | head -n 1)
-[ -n "$tree" ] && [ -d "$tree/obj-native" ] ||
-    { echo "no cross build in $out: run tests/packaging/cross_build.sh $arch $out first"; exit 1; }
+if [ -z "$tree" ] || [ ! -d "$tree/obj-native" ]; then
+    echo "no cross build in $out: run tests/packaging/cross_build.sh $arch $out first"
+    exit 1
+fi
 
 trap 'echo "emulated_test.sh: failed at line $LINENO"' ERR
 start=$SECONDS
@@ -81,6 +83,7 @@ echo "emulated_test.sh: $arch's programs run $how"
 # Build-Depends with the tests bring the tools; dpkg-checkbuilddeps checks
 # that ARCH then lacks nothing. Besides, the fuzzers' seeds' header
 # (scripts/packages.sh), which the package's build goes without.
+# shellcheck source=SCRIPTDIR/../../scripts/packages.sh
 . "$root/scripts/packages.sh"
 "${apt[@]}" build-dep "$root" >/dev/null
 "${apt[@]}" install "libgtest-dev:$arch" "qt6-svg-plugins:$arch" "${velmora_packages_seeds[@]}" >/dev/null
