@@ -20,8 +20,8 @@
 #   tests/machines/emulated_test.sh ARCH [OUT-DIR]   (default /build/cross-ARCH, as cross_build.sh's)
 #
 # What it leaves in OUT-DIR: tests.log (the tests' run), screens/amd64 and
-# screens/ARCH (the screens as PNGs), screens/diff (the differing pixels of
-# each screen that differs, lit).
+# screens/ARCH (the screens as PNGs), screens/diff (each screen that
+# differs: amd64's dimmed, the differing pixels magenta).
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 root=$(cd "$here/../.." && pwd)

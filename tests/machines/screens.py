@@ -107,17 +107,21 @@ def shoot(binary, out, scale, mit_shm=True):
             x.close()
 
 
+def largest_difference(one, other):
+    """Each pixel's largest difference in any channel, as a greyscale picture."""
+    r, g, b = ImageChops.difference(one, other).split()
+    return ImageChops.lighter(ImageChops.lighter(r, g), b)
+
+
 def compare(reference, seen, tolerance):
     """What differs between two pictures of one screen, as (passed, text,
     the largest difference of each pixel in any channel or None)."""
     if reference.size != seen.size:
         return False, f"{seen.width}x{seen.height}, not {reference.width}x{reference.height}", None
-    difference = ImageChops.difference(reference, seen)
-    box = difference.getbbox()
+    most = largest_difference(reference, seen)
+    box = most.getbbox()
     if box is None:
         return True, "identical", None
-    channels = difference.split()
-    most = ImageChops.lighter(ImageChops.lighter(channels[0], channels[1]), channels[2])
     histogram = most.histogram()
     differing = sum(histogram[1:])
     worst = max(level for level, count in enumerate(histogram) if count)
@@ -125,8 +129,7 @@ def compare(reference, seen, tolerance):
     text = (f"{differing} of {reference.width * reference.height} pixels differ, "
             f"by at most {worst} in a channel, within {box} (left, top, right, bottom)")
     r, g, b = seen.split()
-    swapped_differing = sum(ImageChops.difference(reference, Image.merge("RGB", (b, g, r))).convert("L")
-                            .point(lambda v: 255 if v else 0).histogram()[255:])
+    swapped_differing = sum(largest_difference(reference, Image.merge("RGB", (b, g, r))).histogram()[1:])
     if swapped_differing < differing / 2:
         return (False, text + f"; with red and blue swapped only {swapped_differing} differ: colour channels swapped",
                 most)
